@@ -1,0 +1,112 @@
+#include "platform/runtime/ini_file.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "platform/runtime/error_state.h"
+#include "platform/runtime/ini_document.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/whole_file.h"
+
+namespace runtime {
+namespace {
+
+std::mutex& iniLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string homeFolder() {
+  std::string home = environmentValue("HOME");
+  if (!home.empty()) return home;
+  const passwd* user = getpwuid(getuid());
+  return user != nullptr && user->pw_dir != nullptr ? std::string(user->pw_dir) : std::string();
+}
+
+std::string osPathOf(std::string_view file) {
+  return file.empty() ? defaultProfilePath() : toOsPath(file);
+}
+
+// Reads the file for a look-up and sets the error state of the read.
+IniDocument readDocument(const std::string& osPath) {
+  std::string content;
+  const int error = readWholeFile(osPath, content);
+  setError(error);
+  return IniDocument(content);
+}
+
+bool fail(int code) {
+  setError(code);
+  return false;
+}
+
+}  // namespace
+
+std::string defaultProfilePath() {
+  const std::string overridden = environmentValue("GAME_DOCK_PROFILE");
+  if (!overridden.empty()) return overridden;
+  std::string configFolder = environmentValue("XDG_CONFIG_HOME");
+  if (configFolder.empty() || configFolder.front() != '/') configFolder = homeFolder() + "/.config";
+  return configFolder + "/game_dock/default-profile.ini";
+}
+
+std::string GETINI(std::string_view section, std::string_view entry, std::string_view defaultValue,
+                   std::string_view file) {
+  std::lock_guard guard(iniLock());
+  const std::optional<std::string> value = readDocument(osPathOf(file)).value(section, entry);
+  return value ? *value : std::string(defaultValue);
+}
+
+bool PUTINI(std::string_view section, std::string_view entry, std::optional<std::string_view> value,
+            std::string_view file) {
+  if (!IniDocument::canStore(section, entry, value.value_or(std::string_view()))) {
+    return fail(FileSystemErr);
+  }
+  std::lock_guard guard(iniLock());
+  const std::string osPath = osPathOf(file);
+  std::string content;
+  const int readError = readWholeFile(osPath, content);
+  if (readError != NoError && readError != FileNotFoundErr) return fail(readError);
+
+  IniDocument document(content);
+  if (value) {
+    document.set(section, entry, *value);
+  } else {
+    document.remove(section, entry);
+  }
+  const std::string updated = document.text();
+  if (updated == content) {
+    clearError();
+    return true;
+  }
+  if (file.empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(osPath).parent_path(), ignored);
+  }
+  const int writeError = replaceWholeFile(osPath, updated);
+  if (writeError != NoError) return fail(writeError);
+  clearError();
+  return true;
+}
+
+std::vector<std::string> iniSections(std::string_view file) {
+  std::lock_guard guard(iniLock());
+  return readDocument(osPathOf(file)).sections();
+}
+
+std::vector<std::string> iniEntries(std::string_view section, std::string_view file) {
+  std::lock_guard guard(iniLock());
+  return readDocument(osPathOf(file)).entries(section);
+}
+
+}  // namespace runtime
