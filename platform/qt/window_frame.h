@@ -1,0 +1,125 @@
+// The top-level Qt window of one engine window: its client area with the controls placed by
+// their dialog-unit positions, menu bar, toolbar and status bar, its timer, and the wait for
+// input that the engine's ACCEPT loop makes (one QEventLoop per wait, so that windows opened
+// from an event handler nest).
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/qt/control_view.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/window/window.h"
+
+class QEventLoop;
+class QKeyEvent;
+class QLabel;
+
+namespace qtui {
+
+class ClientArea;
+
+class WindowFrame : public QMainWindow {
+ public:
+  WindowFrame(window::Window& w, const QFont& font);
+  ~WindowFrame() override;
+
+  // The engine window; nullptr once detached.
+  window::Window* engineWindow() const { return window_; }
+  const DialogUnits& units() const { return units_; }
+  QWidget* client() const;
+  ControlView* view(int control) const;
+  // The control whose widget holds `widget` (0 = none).
+  int controlOf(const QWidget* widget) const;
+
+  // --- What the engine tells the backend.
+  void controlChanged(int control, unsigned changes);
+  void showFocus(int control);
+  void setTimer(int hundredths);
+  void setInputEnabled(bool enabled);
+  // Shows the window the first time it is waited on or drawn, over `below` when given.
+  void showOnce(QWidget* below);
+  // Runs the window's event loop until the user has done something in it.
+  void waitForInput();
+  // Ends the current wait, or the next one when none runs.
+  void interruptWait();
+  // The window is closing: nothing from Qt reaches the engine any more.
+  void detach();
+
+  // --- To the engine. Runs `input` on the engine window and ends the current wait, unless
+  // the frame is showing the engine's state (signals of those updates are not the user's).
+  void report(const std::function<void(window::Window&)>& input);
+  bool showingState() const { return showing_ > 0; }
+  // Marks a block that shows engine state on widgets.
+  class ShowingState {
+   public:
+    explicit ShowingState(WindowFrame& f) : f_(f) { ++f_.showing_; }
+    ~ShowingState() { --f_.showing_; }
+    ShowingState(const ShowingState&) = delete;
+    ShowingState& operator=(const ShowingState&) = delete;
+
+   private:
+    WindowFrame& f_;
+  };
+
+  // --- From the application-wide input filter. Answers true when the key was the engine's.
+  bool keyEvent(QKeyEvent& event);
+  void focusArrived(const QWidget* widget, Qt::FocusReason reason);
+  void mouseAt(const QPoint& globalPos);
+  void mouseLeft();
+  void clientResized();
+
+  // --- For the control views.
+  // Places a control's widget (and, for containers, the widgets on it).
+  void place(int control);
+  void placeChildrenOf(int container);
+  // The control after `control` in number order that can take the focus (a prompt's buddy).
+  int nextFocusable(int control) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void build();
+  void buildStatusBar();
+  void createView(const window::Control& c);
+  void destroyView(int control);
+  void applyWindow(unsigned changes);
+  void applyCommon(ControlView& v, const window::Control& c, unsigned changes);
+  void applyState(int control);
+  void applyLook(ControlView& v, const window::Control& c);
+  void refreshStatusBar();
+  void syncFocus();
+  QWidget* containerFor(const window::Control& c, QPoint* origin) const;
+  bool hiddenByContainer(const window::Control& c) const;
+  bool disabledByContainer(const window::Control& c) const;
+
+  window::Window* window_;
+  DialogUnits units_;
+  ClientArea* client_;
+  std::map<int, std::unique_ptr<ControlView>> views_;
+  std::vector<QLabel*> zones_;
+  QTimer timer_;
+  int showing_ = 0;
+  bool shown_ = false;
+  bool woken_ = false;
+  QEventLoop* loop_ = nullptr;
+  // The engine's answer for a key, given when Qt asked whether the key is a shortcut, kept
+  // for the key press that follows.
+  struct KeyDecision {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool taken;
+  };
+  std::optional<KeyDecision> decided_;
+  int mouseX_ = -1;
+  int mouseY_ = -1;
+};
+
+}  // namespace qtui
