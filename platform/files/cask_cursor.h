@@ -6,6 +6,11 @@
 //
 // Every batch is one or two index seeks, whatever the number of records with equal key images:
 // the rest of the run of the last record's image (by record number), then the images beyond it.
+//
+// The rows of a batch stay in hand when a reading ends. A new reading in the same order and
+// direction that starts among them, and a GET by the order's key of one of them, take them from
+// there instead of reading the file again, when SQLite's data version shows that no connection
+// has changed the file since they were read: they are then exactly what the file would give.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +45,21 @@ class CaskCursor {
   int next(std::int64_t& id, unsigned char* record) { return read(true, id, record); }
   int previous(std::int64_t& id, unsigned char* record) { return read(false, id, record); }
 
+  // The first record in key `key`'s order (so the lowest record number) whose image is
+  // `image`, when the rows in hand show it and the file has not changed since they were read:
+  // 0 with its number in `id` and its bytes in `record`, 90 for a damaged record, the error
+  // of the look at the file when it fails; kNotInHand when the rows in hand cannot tell (the
+  // caller reads the file).
+  static constexpr int kNotInHand = -1;
+  int findInHand(int key, std::string_view image, std::int64_t& id, unsigned char* record);
+
+  // A number that changes whenever the reading is started, limited, refreshed, stopped or
+  // read; canGoOn(mark) answers whether it stands as it stood at `mark`, after the record read
+  // then, unlimited, with the file unchanged since the rows in hand were read: the next read
+  // then gives what a new start after that record gives.
+  std::uint64_t mark() const { return mark_; }
+  bool canGoOn(std::uint64_t mark);
+
   // Drops the buffered records: the next read sees the table as it is now.
   void refresh();
   // Ends the reading.
@@ -50,17 +70,45 @@ class CaskCursor {
  private:
   enum class Anchor { Unbounded, AtImage, OnRow, PastEnd, BeforeStart };
   enum class Limit { None, Prefix, Nothing };
+  // Where a batch began, in its direction: at the start (end) of the order, at the first
+  // (last) image at or beyond `coverImage`, or beyond a row whose image is `coverImage`.
+  enum class Cover { FromStart, FromImage, BeyondRow };
   struct Row {
     std::int64_t id = 0;
     std::string image;
     std::string packed;  // the stored record bytes, unpacked when the record is read
   };
+  // The rows of one reading in its direction: those read last, and the run of the order they
+  // cover (from where the batch began to the last row, or to the end with `last`). Only a
+  // reading without a limit keeps a cover (`order` -1 otherwise).
+  struct Hand {
+    std::vector<Row> rows;
+    std::size_t filled = 0;  // rows in use
+    std::size_t bytes = 0;   // the stored bytes and images they hold
+    bool forward = true;
+    bool last = false;  // no rows beyond them
+    int order = -1;
+    Cover cover = Cover::FromStart;
+    std::string coverImage;
+    std::uint32_t version = 0;  // the file's data version when they were read
+    std::size_t batchSize = 0;
+  };
 
   int read(bool forward, std::int64_t& id, unsigned char* record);
+  // A reading just started takes up the kept rows when they show where it starts. Returns 0,
+  // or the error of the look at the file.
+  int takeUpKept(bool forward);
+  // Whether `hand` holds every row of its order at or beyond `image` in its direction, up to
+  // its last row (its batch began at or before them).
+  static bool covers(const Hand& hand, std::string_view image);
+  // The first row of `hand` at or beyond `image` in its direction; `hand.filled` for none.
+  static std::size_t firstAtOrBeyond(const Hand& hand, std::string_view image);
   int fetch(bool forward);
   // Runs one statement of `variant` (cask_cursor.cpp) that appends up to `count` rows.
   int fetchPart(bool forward, int variant, std::string_view from, std::size_t count);
   int deliver(std::int64_t& id, unsigned char* record);
+  // Drops the rows of the current reading.
+  void dropHand();
 
   CaskTable& table_;
   int order_ = -1;  // -1 none, 0 record order, k + 1 key k
@@ -70,15 +118,13 @@ class CaskCursor {
   Limit limit_ = Limit::None;
   std::string low_;   // with Limit::Prefix: the first image of the range
   std::string high_;  // and the first image after it
-  std::vector<Row> rows_;
-  std::size_t filled_ = 0;  // rows_ in use
+  Hand hand_;         // the current reading's rows
+  Hand kept_;         // the rows of a reading that ended, for a later start or GET
   std::size_t nextRow_ = 0;
-  bool forward_ = true;     // direction of the rows in hand
-  bool lastBatch_ = false;  // no rows beyond those in hand
-  std::size_t batchSize_ = 0;
   std::size_t delivered_ = 0;  // records read since the reading started
   std::size_t lastRun_ = 0;    // records the reading before took
   bool quickScan_ = false;
+  std::uint64_t mark_ = 0;
 };
 
 }  // namespace files
