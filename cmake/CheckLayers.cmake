@@ -1,15 +1,18 @@
 # Checks the layers over the record that gd_check_layers() writes (the targets, their files and
 # their DEPENDS). Run as: cmake -DGD_LAYERS=<build>/gd_layers.cmake -DGD_CHECK=<check> -P this
 #   cycles    no library depends on itself, directly or through the libraries it declares
-#   includes  a library includes only its own headers and those of the libraries its DEPENDS
-#             name; a program (the game, a test, a benchmark) those of the libraries it links
-#             and of all that they declare. Every offending line is reported.
+#   includes  every include, quoted or angled, is followed to the file the compiler would take;
+#             a library includes only its own headers, those of the libraries its DEPENDS name,
+#             and files outside the repository; a program (the game, a test, a benchmark) any
+#             but those of libraries it neither links nor reaches through what they declare.
+#             Every offending line is reported.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT GD_LAYERS OR NOT EXISTS "${GD_LAYERS}")
   message(FATAL_ERROR "GD_LAYERS must name the record of the targets (gd_layers.cmake)")
 endif()
 include(${GD_LAYERS})
+file(REAL_PATH "${GD_SOURCE_DIR}" GD_REAL_SOURCE_DIR)
 
 # The libraries that `unit` declares, and all that those declare in turn, in `out`.
 function(gd_declared_closure unit out)
@@ -56,6 +59,51 @@ function(gd_report_cycle remaining)
   endwhile()
 endfunction()
 
+# The file an include names, as the compiler finds it: a quoted name first beside the including
+# file, then (quoted or angled) under the repository root, the one include folder of every target.
+# `out` is the library that owns the file (the one whose folder holds it, at any depth), "-" for a
+# file of the repository that no library owns (a test's, a benchmark's), and "" for a file outside
+# the repository (the system's and the packages' headers) or one that does not exist.
+function(gd_resolve_include file_folder bracket header out)
+  set(candidates "")
+  if(bracket STREQUAL "\"")
+    list(APPEND candidates "${file_folder}/${header}")
+  endif()
+  list(APPEND candidates "${GD_SOURCE_DIR}/${header}")
+  set(${out} "" PARENT_SCOPE)
+  foreach(candidate IN LISTS candidates)
+    if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+      file(REAL_PATH "${candidate}" resolved)
+      cmake_path(IS_PREFIX GD_REAL_SOURCE_DIR "${resolved}" NORMALIZE inside)
+      if(NOT inside)
+        return()
+      endif()
+      file(RELATIVE_PATH relative "${GD_REAL_SOURCE_DIR}" "${resolved}")
+      get_filename_component(folder "${relative}" DIRECTORY)
+      while(NOT folder STREQUAL "")
+        if(DEFINED owner_${folder})
+          set(${out} ${owner_${folder}} PARENT_SCOPE)
+          return()
+        endif()
+        get_filename_component(folder "${folder}" DIRECTORY)
+      endwhile()
+      set(${out} "-" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# The number of the first line of `file` that reads `line`, in `out`.
+function(gd_line_of file line out)
+  file(READ ${file} text)
+  string(FIND "${text}" "${line}" at)
+  string(SUBSTRING "${text}" 0 ${at} before)
+  string(REGEX MATCHALL "\n" breaks "${before}")
+  list(LENGTH breaks number)
+  math(EXPR number "${number} + 1")
+  set(${out} ${number} PARENT_SCOPE)
+endfunction()
+
 if(GD_CHECK STREQUAL "cycles")
   # Takes away, round by round, the libraries whose DEPENDS are all taken away already; what
   # stays lies on a cycle or above one.
@@ -84,7 +132,7 @@ if(GD_CHECK STREQUAL "cycles")
   message(STATUS "${count} libraries, no cycle among them")
 
 elseif(GD_CHECK STREQUAL "includes")
-  # The library that owns each library folder.
+  # The folder of each library, for the owner look-up of gd_resolve_include.
   foreach(library IN LISTS GD_LIBRARIES)
     list(GET GD_UNIT_${library}_FILES 0 pattern)
     get_filename_component(folder ${pattern} DIRECTORY)
@@ -103,31 +151,31 @@ elseif(GD_CHECK STREQUAL "includes")
     file(GLOB files LIST_DIRECTORIES false ${patterns})
     foreach(file IN LISTS files)
       math(EXPR checked "${checked} + 1")
-      file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+      get_filename_component(file_folder ${file} DIRECTORY)
+      file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
       foreach(line IN LISTS includes)
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
-        get_filename_component(folder ${header} DIRECTORY)
-        # Headers of no library (a test's or a benchmark's helpers, packages') are not layers.
-        if(NOT DEFINED owner_${folder})
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"].*" "\\1;\\2"
+                             parts "${line}")
+        list(GET parts 0 bracket)
+        list(GET parts 1 header)
+        string(REGEX MATCH "[<\"][^>\"]+[>\"]" spelled "${line}")
+        gd_resolve_include("${file_folder}" "${bracket}" "${header}" owner)
+        if(owner STREQUAL "" OR owner IN_LIST allowed)
           continue()
         endif()
-        set(library ${owner_${folder}})
-        if(library IN_LIST allowed)
-          continue()
-        endif()
-        file(READ ${file} text)
-        string(FIND "${text}" "\"${header}\"" at)
-        string(SUBSTRING "${text}" 0 ${at} before)
-        string(REGEX MATCHALL "\n" breaks "${before}")
-        list(LENGTH breaks number)
-        math(EXPR number "${number} + 1")
-        file(RELATIVE_PATH shown ${GD_SOURCE_DIR} ${file})
-        if(GD_UNIT_${unit}_KIND STREQUAL "library")
-          set(why "${unit} does not declare ${library}")
+        if(owner STREQUAL "-")
+          if(NOT GD_UNIT_${unit}_KIND STREQUAL "library")
+            continue()
+          endif()
+          set(why "it is a file no library owns (a test's, a benchmark's); a library includes none")
+        elseif(GD_UNIT_${unit}_KIND STREQUAL "library")
+          set(why "it is a header of ${owner}; ${unit} does not declare ${owner}")
         else()
-          set(why "${unit} does not link ${library}, nor anything that declares it")
+          set(why "it is a header of ${owner}; ${unit} does not link ${owner}, nor anything that declares it")
         endif()
-        message("${shown}:${number}: \"${header}\" is a header of ${library}; ${why}")
+        gd_line_of("${file}" "${line}" number)
+        file(RELATIVE_PATH shown ${GD_SOURCE_DIR} ${file})
+        message("${shown}:${number}: ${spelled}: ${why}")
         math(EXPR offences "${offences} + 1")
       endforeach()
     endforeach()
