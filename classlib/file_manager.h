@@ -108,7 +108,7 @@ class FileManager {
   virtual void setAccessMode(std::uint8_t mode);
   // Try: opens the file through ds_FileOpen with the access mode; 0 and 52 (already open) are
   // success. When the file is missing and the create flag is set, creates it and opens again.
-  // Answers the error code. createFailed() tells whether a failure came from the create.
+  // Answers the error code; use() reports a failure of the create step as a failed create.
   virtual int tryOpen();
   // Releases one user; the last one closes the file if this manager opened it. Answers
   // LevelBenign (a manager without users does nothing).
@@ -164,8 +164,6 @@ class FileManager {
   int users() const { return users_; }
   // True while the file is open because this manager opened it.
   bool opened() const { return opened_; }
-  // True when the last tryOpen failed in its create step.
-  bool createFailed() const { return createFailed_; }
   std::uint8_t accessMode() const { return accessMode_; }
   bool createsMissingFile() const { return create_; }
   std::uint16_t lockWait() const { return lockWait_; }

@@ -42,7 +42,6 @@ class FileSelector {
   void setName(std::string_view name) { name_ = name; }
   const std::string& title() const { return title_; }
   int flags() const { return flags_; }
-  bool clearOnCancel() const { return clearOnCancel_; }
 
  private:
   std::string title_{kDefaultTitle};

@@ -71,7 +71,6 @@ class RelationManager {
   FileManager* fileManager() const { return fileManager_; }
   int mode() const { return mode_; }
   std::span<const Relation> relations() const { return relations_; }
-  bool relationsAdded() const { return relationsAdded_; }
 
  private:
   FileManager* fileManager_ = nullptr;

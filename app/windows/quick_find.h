@@ -111,7 +111,6 @@ class QuickFind {
 
   bool findOn() const { return findOn_ != 0; }
   bool ignoreCase() const { return ignoreCase_ != 0; }
-  bool includeMemo() const { return includeMemo_ != 0; }
   // The text in force, upper-cased when ignore-case is set.
   std::string_view workingText() const { return working_.view(); }
 

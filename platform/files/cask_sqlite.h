@@ -78,7 +78,6 @@ class Statement {
   }
 
   std::int64_t columnInt(int column) const { return sqlite3_column_int64(stmt_, column); }
-  bool columnIsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
   // The bytes of a blob or text column, valid until the next step or reset.
   std::string_view columnBlob(int column) const {
     const void* data = sqlite3_column_blob(stmt_, column);

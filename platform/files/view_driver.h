@@ -94,7 +94,7 @@ class FileView {
   std::function<void()> passedOver_;
   std::size_t passEvery_ = 1;
   std::size_t passed_ = 0;  // records passed over, for passedOver_
-  int mode_ = 0;  // the mode the view is open with, 0 when closed
+  int mode_ = 0;            // the mode the view is open with, 0 when closed
   bool openedPrimary_ = false;
   // The names this view bound: the variable bound, and the one it replaced (null for none).
   struct Binding {

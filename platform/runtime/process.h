@@ -29,8 +29,8 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine);
 // program). An empty vector or program name answers 2.
 int spawnDetached(const std::vector<std::string>& argv);
 
-// What starts a program for RUN and the shell launch: given the argument vector, answers 0 or an error number as
-// spawnDetached does. Tests install one that records the vector instead.
+// What starts a program for RUN and the shell launch: given the argument vector, answers 0 or an
+// error number as spawnDetached does. Tests install one that records the vector instead.
 using Spawner = std::function<int(const std::vector<std::string>& argv)>;
 
 // Makes `spawner` the one RUN uses (an empty one restores spawnDetached); answers the previous

@@ -5,38 +5,6 @@
 
 namespace window {
 
-const char* controlTypeName(ControlType type) {
-  switch (type) {
-    case ControlType::None: return "NONE";
-    case ControlType::String:
-    case ControlType::StringAlt: return "STRING";
-    case ControlType::Image: return "IMAGE";
-    case ControlType::Region: return "REGION";
-    case ControlType::Line: return "LINE";
-    case ControlType::Box: return "BOX";
-    case ControlType::Entry: return "ENTRY";
-    case ControlType::Button: return "BUTTON";
-    case ControlType::Prompt: return "PROMPT";
-    case ControlType::Option: return "OPTION";
-    case ControlType::Check: return "CHECK";
-    case ControlType::Group: return "GROUP";
-    case ControlType::List: return "LIST";
-    case ControlType::Spin: return "SPIN";
-    case ControlType::Text: return "TEXT";
-    case ControlType::Radio: return "RADIO";
-    case ControlType::Drop: return "DROP";
-    case ControlType::Combo: return "COMBO";
-    case ControlType::Progress: return "PROGRESS";
-    case ControlType::Sheet: return "SHEET";
-    case ControlType::Tab: return "TAB";
-    case ControlType::Panel: return "PANEL";
-    case ControlType::Menu: return "MENU";
-    case ControlType::Item: return "ITEM";
-    case ControlType::Toolbar: return "TOOLBAR";
-  }
-  return "?";
-}
-
 bool isFocusableType(ControlType type) {
   switch (type) {
     case ControlType::Entry:

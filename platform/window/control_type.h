@@ -34,9 +34,6 @@ enum class ControlType : int {
   Toolbar = 48,
 };
 
-// The name of a kind ("ENTRY", "LIST" ...), for messages; "?" for a code it does not know.
-const char* controlTypeName(ControlType type);
-
 // True for the kinds that can hold the keyboard focus.
 bool isFocusableType(ControlType type);
 

@@ -31,9 +31,6 @@ inline constexpr int F10Key = 121;
 inline constexpr int MouseRightUp = 130;  // the right button released over a list: the popup click
 inline constexpr int CtrlH = CtrlKey + 'H';  // 584, the forms' history key
 
-// The code of a letter or digit key ('a' and 'A' give 'A').
-constexpr int letterKey(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
 // The key without its Shift, Ctrl and Alt parts.
 constexpr int baseKey(int code) { return code & 0xFF; }
 

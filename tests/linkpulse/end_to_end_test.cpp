@@ -8,7 +8,7 @@
 
 #include "link_fixture.h"
 #include "link_window.h"
-#include "temp_desktop.h"
+#include "tests/os/temp_desktop.h"
 
 namespace linkpulse::testing {
 namespace {

@@ -15,12 +15,18 @@ TEST(ErrorState, TextsOfTheCodesCallersRelyOn) {
     int code;
     const char* text;
   } cases[] = {
-      {2, "File Not Found"},           {5, "Access Denied"},
-      {30, "Entry Not Found"},         {35, "Record Not Found"},
-      {36, "Invalid Data File"},       {40, "Creates Duplicate Key"},
-      {46, "Key File Must Be Rebuilt"}, {47, "Invalid Record Declaration"},
-      {52, "File Already Open"},       {88, "Invalid Key Length"},
-      {90, "File System Error"},       {530, "Error 530"},
+      {2, "File Not Found"},
+      {5, "Access Denied"},
+      {30, "Entry Not Found"},
+      {35, "Record Not Found"},
+      {36, "Invalid Data File"},
+      {40, "Creates Duplicate Key"},
+      {46, "Key File Must Be Rebuilt"},
+      {47, "Invalid Record Declaration"},
+      {52, "File Already Open"},
+      {88, "Invalid Key Length"},
+      {90, "File System Error"},
+      {530, "Error 530"},
   };
   for (const auto& c : cases) {
     setError(c.code);
@@ -55,7 +61,9 @@ TEST(ErrorState, EachThreadHasItsOwn) {
 }
 
 TEST(Utf8Prefix, NeverSplitsACharacter) {
-  const std::string euro = "a\xE2\x82\xAC" "b";  // a, euro sign (3 bytes), b
+  const std::string euro =
+      "a\xE2\x82\xAC"
+      "b";  // a, euro sign (3 bytes), b
   EXPECT_EQ(utf8Prefix(euro, 1), "a");
   EXPECT_EQ(utf8Prefix(euro, 2), "a");
   EXPECT_EQ(utf8Prefix(euro, 3), "a");
