@@ -135,8 +135,6 @@ bool TabStopNav::excluded(int control) {
 }
 
 void TabStopNav::alert(int control, int key, int slot) {
-  // A control left alone gets no alert key, so its own keys keep working.
-  if (excluded(control)) return;
   window::setProperty(control, window::PropAlrt, key, slot);
 }
 
@@ -149,9 +147,13 @@ void TabStopNav::build(std::uint8_t option) {
   for (int control = window::FIRSTFIELD(); control <= last; ++control) {
     const int type = typeOf(control);
     if (type == code(ControlType::None)) continue;
-    built_.insert(control);
-    for (const KindAlert& a : kKindAlerts) {
-      if (gives(a, type, control)) alert(control, a.key, a.slot);
+    // A control left alone gets no keys of its kind, so its own keys keep working; an
+    // explicit link still gives it Tab, and its target Shift+Tab.
+    if (!excluded(control)) {
+      built_.insert(control);
+      for (const KindAlert& a : kKindAlerts) {
+        if (gives(a, type, control)) alert(control, a.key, a.slot);
+      }
     }
     if (const int next = linkedControl(kCtField, control, kNextCtField)) {
       alert(control, window::TabKey, kTabSlot);

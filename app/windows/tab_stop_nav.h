@@ -55,8 +55,9 @@ class TabStopNav {
 
   // Gives every control of the current window, FIRSTFIELD to LASTFIELD, the alert keys of its
   // kind; with `option` set, lists and drops keep Left and Right for themselves. Controls in
-  // EXCLUDEDCONTROL get none. A control with an entry in NEXTTABSTOPCONTROLQ also alerts Tab,
-  // and its NEXTCT Shift+Tab. Then sets INITED. Asserts that create has run and a window is open.
+  // EXCLUDEDCONTROL get none of their kind. A control with an entry in NEXTTABSTOPCONTROLQ,
+  // excluded or not, also alerts Tab, and its NEXTCT Shift+Tab. Then sets INITED. Asserts that
+  // create has run and a window is open.
   virtual void build(std::uint8_t option);
 
   // Looks at the current event of the current window: an AlertKey of a control that is not
@@ -81,7 +82,7 @@ class TabStopNav {
   // field `answerField`; 0 when there is none.
   int linkedControl(int byField, int control, int answerField);
   bool excluded(int control);
-  // Alerts `key` in `slot` of `control` unless the control is excluded.
+  // Alerts `key` in `slot` of `control`.
   void alert(int control, int key, int slot);
   // True when the build gave `key` to `control`. Another part of the window may alert other
   // keys on the same control (a browse's arrow and page keys on its list), or keys on a control

@@ -292,12 +292,14 @@ TEST(TabStopNav, LeavesAloneEventsBeforeTheBuildAndExcludedControls) {
   EXPECT_EQ(focusAfter(kEntry, EnterKey, 0, exclude), kEntry);
   EXPECT_EQ(focusAfter(kSingleText, UpKey, 0, exclude), kEntry);  // others still move
   {
-    SCOPED_TRACE("an excluded control gets no alert keys at all");
+    SCOPED_TRACE("an excluded control gets no keys of its kind, but its explicit link's");
     HeadlessBackend b;
     b.checkpoint("slots", [](Window& w) {
-       for (int slot = 249; slot <= 255; ++slot) {
+       for (int slot = 251; slot <= 255; ++slot) {
          EXPECT_EQ(w.propertyNumber(kEntry, PropAlrt, slot), 0) << slot;
        }
+       EXPECT_EQ(w.propertyNumber(kEntry, PropAlrt, TabStopNav::kTabSlot), TabKey);
+       EXPECT_EQ(w.propertyNumber(kCheck, PropAlrt, TabStopNav::kShiftTabSlot), ShiftKey + TabKey);
      }).closeBox();
     runWindow(b, 0, [&](TabStopNav& nav) {
       exclude(nav);
