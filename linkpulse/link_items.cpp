@@ -90,11 +90,9 @@ void LinkPulseManager::AddItem(int control, std::optional<std::string_view> url,
     if (styleOrFlags) {
       item.UNDERLINE = *styleOrFlags & 1;
       item.USEEVENT = *styleOrFlags >> 1;
-      // Only an underlined link gets the underline; the other bits name its event.
-      if (item.UNDERLINE != 0) {
-        window::setProperty(control, window::PropFontStyle,
-                            numberProperty(control, window::PropFontStyle) | window::FontUnderline);
-      }
+      // Any style or flags given underline the control's font; UNDERLINE keeps bit 0 alone.
+      window::setProperty(control, window::PropFontStyle,
+                          numberProperty(control, window::PropFontStyle) | window::FontUnderline);
     }
     if (standardAction != 0 && LPMODTEMPTYPE == TypeEntry) {
       window::setProperty(control, window::PropAlrt, standardAction);

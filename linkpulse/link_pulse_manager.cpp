@@ -70,19 +70,19 @@ void LinkPulseManager::lookUpPrograms() {
   } else {
     Trace("No Browser found in the registry.");
   }
-  if (!lookUpEmailProgram()) Trace("No Email program found");
+  if (!lookUpEmailProgram(true)) Trace("No Email program found");
 }
 
-bool LinkPulseManager::lookUpEmailProgram() {
+bool LinkPulseManager::lookUpEmailProgram(bool driveAtStart) {
   std::string value;
   queryRegistry(cat("mailto", kCommandKey), value);
   HYPEREMAIL = value;
   if (blank(HYPEREMAIL)) return false;
-  HYPEREMAIL = expandSystemDrive(HYPEREMAIL.view());
+  HYPEREMAIL = expandSystemDrive(HYPEREMAIL.view(), driveAtStart);
   return true;
 }
 
-std::string LinkPulseManager::expandSystemDrive(std::string_view command) {
+std::string LinkPulseManager::expandSystemDrive(std::string_view command, bool driveAtStart) {
   const auto at = command.find(kSystemDrive);
   if (at == std::string_view::npos) return std::string(command);
   const std::string directory = system_.windowsDirectory();
@@ -92,7 +92,7 @@ std::string LinkPulseManager::expandSystemDrive(std::string_view command) {
   }
   PSZPATH = directory;
   const auto colon = directory.find(':');
-  if (colon == std::string::npos) return std::string(command);
+  if (colon == std::string::npos || (at == 0 && !driveAtStart)) return std::string(command);
   return cat(command.substr(0, at), directory.substr(0, colon + 1),
              command.substr(at + kSystemDrive.size()));
 }
@@ -107,7 +107,7 @@ int LinkPulseManager::FindProgram(std::string_view address, int skypeFunction) {
     }
     target = ".htm";
   } else if (target.find('@') != std::string::npos) {
-    if (blank(HYPEREMAIL) && !lookUpEmailProgram()) {
+    if (blank(HYPEREMAIL) && !lookUpEmailProgram(false)) {
       if (!runtime::COMMAND("/LPdbg").empty()) Trace("No Email program found");
       return 0;
     }

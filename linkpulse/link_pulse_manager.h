@@ -145,8 +145,12 @@ class LinkPulseManager {
  private:
   int queryRegistry(std::string_view subKey, std::string& value);
   void lookUpPrograms();
-  std::string expandSystemDrive(std::string_view command);
-  bool lookUpEmailProgram();
+  // `command` with its first "%SystemDrive%" replaced by the drive of the system folder (its
+  // text up to the first ':'), unless it has none or the placeholder starts the command and
+  // `driveAtStart` is false (FindProgram's late look-up leaves a leading one as it is).
+  std::string expandSystemDrive(std::string_view command, bool driveAtStart);
+  // Reads the e-mail program's command into HYPEREMAIL, expanded as above; false when blank.
+  bool lookUpEmailProgram(bool driveAtStart);
   int tryHandlerKeys(std::string_view address, int skypeFunction);
   void dispatch(int ctl);
   void click();

@@ -111,7 +111,7 @@ TEST_F(Events, AddItemSetsUpTheControl) {
       int event;
       bool underlined;
     } cases[] = {
-        {std::nullopt, 0, 0, false}, {1, 1, 0, true}, {31, 1, 15, true}, {30, 0, 15, false}};
+        {std::nullopt, 0, 0, false}, {1, 1, 0, true}, {31, 1, 15, true}, {30, 0, 15, true}};
     for (const auto& c : cases) {
       SCOPED_TRACE(c.flags.value_or(-1));
       window::setProperty(kNotesText, window::PropFontStyle, 0);

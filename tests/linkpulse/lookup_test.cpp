@@ -93,6 +93,27 @@ TEST_F(Lookup, InitFindsTheBrowserAndTheEmailProgram) {
   }
 }
 
+TEST_F(Lookup, FindProgramsLateEmailLookUpLeavesALeadingSystemDrive) {
+  system_.directory = "C:\\WINDOWS";
+  const struct {
+    const char* command;
+    const char* program;
+  } cases[] = {
+      {"%SystemDrive%\\Mail\\mail.exe %1", "%SystemDrive%\\Mail\\mail.exe %1"},
+      {"\"%SystemDrive%\\Mail\\mail.exe\" %1", "\"C:\\Mail\\mail.exe\" %1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    system_.values = {};
+    LinkPulseManager manager(system_);
+    manager.Init(523, 1);
+    ASSERT_EQ(manager.HYPEREMAIL.view(), "");
+    system_.values = {{kMailCommand, c.command}};
+    EXPECT_EQ(manager.FindProgram("joe@example.com", 0), 1);
+    EXPECT_EQ(manager.OPENPROGRAM.view(), c.program);
+  }
+}
+
 TEST_F(Lookup, InitKeepsThePollEventOnlyWhenGiven) {
   LinkPulseManager manager(system_);
   manager.HANDCURSOR = 7;
