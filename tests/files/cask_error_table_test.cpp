@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/child_process.h"
 #include "tests/files/driver_fixture.h"
+#include "tests/files/holding_child.h"
 
 namespace files::test {
 namespace {
@@ -67,7 +67,7 @@ class ErrorTable : public ::testing::Test {
 
   // Keeps a child process open on the people file with `mode` until the test ends.
   void holdInChild(int mode) {
-    children.push_back(std::make_unique<ChildProcess>([this, mode] {
+    children.push_back(std::make_unique<HoldingChild>([this, mode] {
       static std::unique_ptr<FileDeclaration> held;
       held = declare(kPersonSpec, path());
       OPEN(*held, mode);
@@ -76,7 +76,7 @@ class ErrorTable : public ::testing::Test {
   }
 
   support::ScratchFolder folder;
-  std::vector<std::unique_ptr<ChildProcess>> children;
+  std::vector<std::unique_ptr<HoldingChild>> children;
 };
 
 struct OpenCase {
@@ -260,7 +260,7 @@ TEST_F(ErrorTable, AFileAlreadyOpenAnswers52AndStaysOpen) {
 
 TEST_F(ErrorTable, LogoutWaitsForAnotherWritersTransactionAndThenGivesUp) {
   makePeople(3);
-  ChildProcess writer([this] {
+  HoldingChild writer([this] {
     static std::unique_ptr<FileDeclaration> held;
     held = declare(kPersonSpec, path());
     OPEN(*held, 0x42);
@@ -281,7 +281,7 @@ TEST_F(ErrorTable, LogoutWaitsForAnotherWritersTransactionAndThenGivesUp) {
 
 TEST_F(ErrorTable, AKillDuringATransactionLeavesTheFileAsBefore) {
   makePeople(40);
-  ChildProcess writer([this] {
+  HoldingChild writer([this] {
     auto file = declare(kPersonSpec, path());
     OPEN(*file, 0x42);
     LOGOUT(1, *file);

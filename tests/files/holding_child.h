@@ -1,6 +1,6 @@
 // A child process for tests that need a second process on the same files: it runs a body, says
 // it is ready, then holds its state (open files and their locks) until it is told to finish or
-// is killed.
+// is killed. A support::ChildProcess with that contract.
 #pragma once
 
 #include <signal.h>
@@ -12,12 +12,12 @@
 
 namespace files::test {
 
-class ChildProcess {
+class HoldingChild {
  public:
   // Starts a child that runs `body`, reports ready and waits; its exit status is what `body`
   // answered. Returns when the child is ready (or has died), or at once without
   // `waitUntilReady`.
-  explicit ChildProcess(const std::function<int()>& body, bool waitUntilReady = true)
+  explicit HoldingChild(const std::function<int()>& body, bool waitUntilReady = true)
       : child_([body](support::ChildSide& side) {
           const int status = body();
           side.pause();
@@ -25,9 +25,9 @@ class ChildProcess {
         }) {
     if (waitUntilReady) child_.waitForPause();
   }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-  ~ChildProcess() { finish(); }
+  HoldingChild(const HoldingChild&) = delete;
+  HoldingChild& operator=(const HoldingChild&) = delete;
+  ~HoldingChild() { finish(); }
 
   // Lets the child end and answers its exit status (-1 when it was killed).
   int finish() {
@@ -48,7 +48,7 @@ class ChildProcess {
 // bytes per file when it is not 0 (a full disk).
 inline int runInChild(const std::function<int()>& body, bool asOtherUser,
                       rlim_t fileSizeLimit = 0) {
-  ChildProcess child([&] {
+  HoldingChild child([&] {
     if (asOtherUser && !support::dropRoot()) return 255;
     if (fileSizeLimit != 0) {
       signal(SIGXFSZ, SIG_IGN);

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -43,21 +44,25 @@ void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
   }
 }
 
+// The screen configuration named by useOffscreenScreen; empty for the platform's default.
+std::string& offscreenScreen() {
+  static std::string configFile;
+  return configFile;
+}
+
 // The backend lives from the first test that needs it to the end of the test program, and
 // goes (with Qt) before the program ends.
 class QtEnvironment : public ::testing::Environment {
  public:
   QtBackend& backend() {
     if (!backend_) {
-#ifdef GD_OFFSCREEN_CONFIG
-      // A test program whose windows outgrow the offscreen default of 800 x 600 names a screen
-      // of its own, unless another platform was asked for.
       const char* platform = std::getenv("QT_QPA_PLATFORM");
-      if (platform == nullptr || std::string_view(platform) == "offscreen")
-        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" GD_OFFSCREEN_CONFIG, 1);
-#else
-      setenv("QT_QPA_PLATFORM", "offscreen", 0);
-#endif
+      if (!offscreenScreen().empty() &&
+          (platform == nullptr || std::string_view(platform) == "offscreen")) {
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + offscreenScreen()).c_str(), 1);
+      } else {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+      }
       standardMessages = qInstallMessageHandler(quietOffscreenNotes);
       backend_ = std::make_unique<QtBackend>(argc_, argv_);
     }
@@ -78,6 +83,8 @@ QtEnvironment* const environment =
 }  // namespace
 
 QtBackend& backend() { return environment->backend(); }
+
+void useOffscreenScreen(std::string configFile) { offscreenScreen() = std::move(configFile); }
 
 std::vector<EventRecord> withoutMouse(std::vector<EventRecord> events) {
   for (EventRecord& e : events) e.mouseX = e.mouseY = 0;

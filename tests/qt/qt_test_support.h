@@ -20,6 +20,11 @@ using window::Window;
 // The process's Qt backend on the offscreen platform (unless QT_QPA_PLATFORM says otherwise).
 QtBackend& backend();
 
+// Names a screen configuration file of the offscreen platform for a test program whose windows
+// outgrow its default screen of 800 x 600; takes effect at the first backend(), unless another
+// platform was asked for.
+void useOffscreenScreen(std::string configFile);
+
 // Clears the backend's wait hook at the end of a scope, on every path out: a hook that refers
 // to the scope's locals must not outlive them.
 class WaitHookCleared {
