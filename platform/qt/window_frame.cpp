@@ -192,9 +192,27 @@ QPoint WindowFrame::screenOrigin() const {
   return screen ? screen->availableGeometry().topLeft() : QPoint();
 }
 
+void WindowFrame::fitToScreen(const QSize& wanted, bool onlyWhenTooLarge) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) {
+    if (!onlyWhenTooLarge) resize(wanted);
+    return;
+  }
+  const QSize frame = frameGeometry().size() - size();
+  const QSize room = screen->availableGeometry().size() - frame;
+  const bool tooLarge = wanted.width() > room.width() || wanted.height() > room.height();
+  if (!tooLarge && onlyWhenTooLarge) return;
+  if (tooLarge) fitScreen(room);
+  resize(wanted.boundedTo(room));
+}
+
 void WindowFrame::fitScreen(const QSize& room) {
   // The controls keep their places on the client area, which scrolls inside a window limited
   // to the screen, so that every control (Close too) can still be reached.
+  if (qobject_cast<QScrollArea*>(centralWidget())) {
+    setMaximumSize(room);
+    return;
+  }
   auto* scroller = new QScrollArea(this);
   scroller->setFrameShape(QFrame::NoFrame);
   takeCentralWidget();
@@ -237,15 +255,10 @@ void WindowFrame::showOnce(QWidget* below) {
   if (shown_) return;
   shown_ = true;
   // The declared size, limited only by the screen (adjustSize would cap a window at two thirds
-  // of the screen and cut resizable windows short).
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QSize room = screen->availableGeometry().size();
-    const QSize wanted = sizeHint();
-    if (wanted.width() > room.width() || wanted.height() > room.height()) fitScreen(room);
-    resize(wanted.boundedTo(room));
-  } else {
-    resize(sizeHint());
-  }
+  // of the screen and cut resizable windows short). The native window first: the desktop may
+  // know the size of the frame it will draw around it.
+  winId();
+  fitToScreen(sizeHint(), false);
   const window::Rect& at = window_->at();
   if (at.x != 0 || at.y != 0) {
     moveTo(at);
@@ -255,22 +268,20 @@ void WindowFrame::showOnce(QWidget* below) {
     const QRect over = below    ? below->frameGeometry()
                        : screen ? screen->availableGeometry()
                                 : QRect();
-    move(over.center() - rect().center());
+    const QRect mine = frameGeometry();
+    move(over.center() - (mine.center() - mine.topLeft()));
   }
   // A nested window is modal and tied to the window that called it (its transient parent), so
   // that the desktop keeps it above that window and never opens it behind.
   if (below) {
-    winId();  // the native window, so that its transient parent is known when it is mapped
     if (QWindow* mine = windowHandle()) mine->setTransientParent(below->windowHandle());
     setWindowModality(Qt::ApplicationModal);
   }
   show();
   // Shown, the window has its final size; the desktop may tell the size of its frame (the
-  // title bar) only later, in a move: a kept place is checked now and again then.
-  if (at.x != 0 || at.y != 0) {
-    keepOnScreen();
-    placeUnchecked_ = true;
-  }
+  // title bar) only later, in a move: size and place are checked now and again then.
+  if (at.x != 0 || at.y != 0) keepOnScreen();
+  frameUnchecked_ = frameGeometry() == geometry();
   raise();
   activateWindow();
   syncFocus();
@@ -424,8 +435,17 @@ void WindowFrame::showFocus(int control) {
 
 void WindowFrame::scrollIntoView(QWidget* target) {
   // Only a window limited to the screen scrolls its client area.
-  if (auto* scroller = qobject_cast<QScrollArea*>(centralWidget()); scroller && target)
+  auto* scroller = qobject_cast<QScrollArea*>(centralWidget());
+  if (!scroller || !target) return;
+  // The whole control where it fits the view (for a text box, ensureWidgetVisible would show
+  // only the caret's line); else the part around its caret.
+  const QRect r(target->mapTo(scroller->widget(), QPoint(0, 0)), target->size());
+  const QSize view = scroller->viewport()->size();
+  if (r.width() <= view.width() && r.height() <= view.height()) {
+    scroller->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 1, r.height() / 2 + 1);
+  } else {
     scroller->ensureWidgetVisible(target);
+  }
 }
 
 void WindowFrame::markFocus() {
@@ -586,8 +606,9 @@ void WindowFrame::clientResized() {
 
 void WindowFrame::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  if (placeUnchecked_ && frameGeometry() != geometry()) {
-    placeUnchecked_ = false;
+  if (frameUnchecked_ && frameGeometry() != geometry()) {
+    frameUnchecked_ = false;
+    fitToScreen(size(), true);
     keepOnScreen();
   }
   if (!window_ || !shown_ || !isVisible()) return;

@@ -124,6 +124,11 @@ class WindowFrame : public QMainWindow {
   void keepOnScreen();
   // Scrolls the client area of a window limited to the screen so that `target` is in view.
   void scrollIntoView(QWidget* target);
+  // Sizes the window to `wanted`, bounded so that the window with the frame the desktop draws
+  // around it (as far as it is known yet) fits the work area of the primary screen; a window
+  // that does not fit gets a scrolling client area (fitScreen). With `onlyWhenTooLarge`, a
+  // window that fits keeps its size.
+  void fitToScreen(const QSize& wanted, bool onlyWhenTooLarge);
   // Limits a window larger than the screen's work area `room` to it: its client area scrolls.
   void fitScreen(const QSize& room);
   // The top left corner of the work area of the window's screen.
@@ -137,7 +142,7 @@ class WindowFrame : public QMainWindow {
   QTimer timer_;
   int showing_ = 0;
   bool shown_ = false;
-  bool placeUnchecked_ = false;  // shown at a kept place before the desktop's frame was known
+  bool frameUnchecked_ = false;  // shown before the desktop told the size of its frame
   bool woken_ = false;
   QEventLoop* loop_ = nullptr;
   // The engine's answer for a key, given when Qt asked whether the key is a shortcut, kept

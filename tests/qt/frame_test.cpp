@@ -25,7 +25,8 @@ using window::ControlType;
 
 constexpr const char* kHugeKey = "qt$qt002";
 constexpr const char* kHugeLabel = "P1$HUGE";
-enum : int { kHugePrompt = 1, kHugeClose = 2, kHugeTop = 3 };
+enum : int { kHugePrompt = 1, kHugeClose = 2, kHugeTop = 3, kHugeNotes = 4 };
+char hugeNotes[200];
 
 // Twice as wide and high as any screen the tests draw on, with Close at the far corner.
 void registerHugeWindow() {
@@ -40,6 +41,9 @@ void registerHugeWindow() {
     d.add(kHugePrompt, ControlType::Prompt).text("Top left").at(4, 4, 60, 10);
     d.add(kHugeClose, ControlType::Button).text("Close").at(2330, 1580, 60, 14);
     d.add(kHugeTop, ControlType::Button).text("Top").at(4, 20, 60, 14);
+    d.add(kHugeNotes, ControlType::Text)
+        .use(window::UseVariable::cstring(hugeNotes, sizeof hugeNotes))
+        .at(4, 1400, 200, 80);
     window::resources().add(std::move(d));
   });
 }
@@ -61,15 +65,20 @@ TEST(QtFrame, AWindowThatCannotBeResizedHasNoMaximizeButtonOrSizeGrip) {
 TEST(QtFrame, AWindowLargerThanTheScreenIsLimitedToItAndItsFarControlsCanBeReached) {
   registerHugeWindow();
   backend();  // the application, and with it the screen
-  const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
   const auto closeOnClose = [](Window&) {
     if (window::ACCEPTED() == kHugeClose) window::POST(window::EventCloseWindow);
   };
   const auto events = runWindowInQt(
       kHugeKey, kHugeLabel, {[&](Window& w) {
-        QWidget* top = backend().windowWidget(w);
-        EXPECT_LE(top->width(), room.width());
-        EXPECT_LE(top->height(), room.height());
+        auto* top = static_cast<QMainWindow*>(backend().windowWidget(w));
+        ASSERT_NE(top->frameGeometry(), top->geometry()) << "the platform draws no frame";
+        // The whole window, its frame and its status bar included, is on the screen.
+        EXPECT_TRUE(room.contains(top->frameGeometry()))
+            << top->frameGeometry().y() << " + " << top->frameGeometry().height() << " in "
+            << room.height() << " at " << top->geometry().y() << " + " << top->height();
+        const QStatusBar* bar = top->statusBar();
+        EXPECT_TRUE(room.contains(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())));
         auto* scroller = top->findChild<QScrollArea*>();
         ASSERT_NE(scroller, nullptr);
         QWidget* close = widgetOf(w, kHugeClose);
@@ -109,6 +118,26 @@ TEST(QtFrame, TheFocusIsScrolledIntoViewWhereverItGoes) {
                  [&](Window& w) {
                    EXPECT_EQ(w.focus(), kHugeClose);
                    EXPECT_TRUE(inView(widgetOf(w, kHugeClose))) << "Shift+Tab went out of view";
+                   click(kHugeClose)(w);
+                 }},
+                closeOnClose);
+}
+
+TEST(QtFrame, TabIntoAMultiLineTextShowsTheWholeBox) {
+  registerHugeWindow();
+  const auto closeOnClose = [](Window&) {
+    if (window::ACCEPTED() == kHugeClose) window::POST(window::EventCloseWindow);
+  };
+  runWindowInQt(kHugeKey, kHugeLabel,
+                {[&](Window& w) {
+                   w.focusTo(kHugeTop);
+                   key(window::TabKey)(w);
+                 },
+                 [&](Window& w) {
+                   ASSERT_EQ(w.focus(), kHugeNotes);
+                   QWidget* notes = widgetOf(w, kHugeNotes);
+                   EXPECT_EQ(notes->visibleRegion().boundingRect(), notes->rect())
+                       << "only part of the box is in view";
                    click(kHugeClose)(w);
                  }},
                 closeOnClose);
