@@ -339,6 +339,9 @@ class MainWindow : public classlib::WindowController {
   // 28.
   void lookUpCategory() {
     update();
+    // The lookup runs inside this event: the fields behind it show the record of the tab in
+    // view before it opens, not after it closes.
+    followRecord();
     CAT->CATDESCRIPTION = GLO.CATEGORY.view();
     classlib::FileManager& manager = *fileManager(categort);
     const int key = categort.get().keyNumber("CAT:P_CAT");

@@ -122,7 +122,8 @@ class Window {
 
   // --- Input from the backend: what the user did. Each queues the events it causes.
   // A key pressed in the focused control. Answers true when the engine took it (alerted key,
-  // Tab, Shift+Tab, Alt shortcut, Enter); false leaves it to the platform.
+  // Tab, Shift+Tab, Alt shortcut, Enter, Ctrl+Tab and Ctrl+PgDn to the next tab of a sheet,
+  // Ctrl+Shift+Tab and Ctrl+PgUp to the one before); false leaves it to the platform.
   bool keyPressed(int key);
   // A key as typed, from the key buffer or a synthetic keystroke: the engine's handling, or
   // the backend's platform handling when the engine does not take it.
@@ -181,6 +182,10 @@ class Window {
   void checkClicked(Control& c);
   void radioClicked(Control& c);
   void tabClicked(Control& c);
+  // Chooses the next usable tab (`step` 1) or the one before (-1), going round, of the sheet
+  // that holds the focus, else of the window's first usable sheet, as a click on that tab
+  // would. False when the window has no such sheet.
+  bool stepTab(int step);
   void setStateRange(int first, int last, bool Control::*flag, bool on);
   template <class F>
   void forRange(int first, int last, F&& f);

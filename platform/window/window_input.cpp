@@ -16,6 +16,8 @@ bool Window::keyPressed(int key) {
     queue(EventAlertKey, focus_, key);
     return true;
   }
+  if (key == CtrlKey + TabKey || key == CtrlKey + PgDnKey) return stepTab(1);
+  if (key == CtrlKey + ShiftKey + TabKey || key == CtrlKey + PgUpKey) return stepTab(-1);
   if (key == TabKey || key == ShiftKey + TabKey) {
     const int next = nextTabStop(focus_, key == TabKey ? 1 : -1);
     if (next != 0) moveFocus(next);
@@ -155,6 +157,33 @@ void Window::radioClicked(Control& c) {
     option->use.set(Value::text(c.value.empty() ? c.plainText() : c.value));
   }
   queue(EventAccepted, c.number);
+}
+
+bool Window::stepTab(int step) {
+  const Control* sheet = nullptr;
+  for (const Control* at = control(focus_); at && !sheet;
+       at = at->parent ? control(at->parent) : nullptr) {
+    if (at->type == ControlType::Sheet) sheet = at;
+  }
+  for (auto it = controls_.begin(); !sheet && it != controls_.end(); ++it) {
+    if (it->second.type == ControlType::Sheet && usable(it->second)) sheet = &it->second;
+  }
+  if (!sheet || !usable(*sheet)) return false;
+  std::vector<Control*> tabs;  // in the order of their indexes
+  for (auto& [number, c] : controls_) {
+    if (c.type == ControlType::Tab && c.parent == sheet->number) tabs.push_back(&c);
+  }
+  const int count = static_cast<int>(tabs.size());
+  if (count == 0) return false;
+  const int chosen = std::clamp(sheet->choice, 1, count) - 1;
+  for (int i = 1; i < count; ++i) {
+    Control* tab = tabs[static_cast<std::size_t>(((chosen + step * i) % count + count) % count)];
+    if (usable(*tab)) {
+      tabClicked(*tab);
+      break;
+    }
+  }
+  return true;
 }
 
 void Window::tabClicked(Control& tab) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QWidget>
@@ -168,6 +169,30 @@ TEST(MainWindowQt, TheArrowPageHomeAndEndKeysMoveTheProjectsListsSelection) {
            }});
   // The twelve projects fit one page: Page Down goes to the last.
   EXPECT_EQ(rows, (std::vector<std::size_t>{1, 2, 3, 2, 12, 1, 12}));
+}
+
+TEST(MainWindowQt, CtrlTabAndCtrlPageKeysChangeTheTabFromAnyControl) {
+  testing::TempFolder folder;
+  MainSurroundings main;
+  seed();
+  std::vector<int> choices;  // the engine's tab, then the one Qt shows, after each key
+  std::vector<int> focus;
+  const auto lookAndPress = [&](int code) -> Action {
+    return [&, code](Window& w) {
+      choices.push_back(w.choice(kMainSheet));
+      auto* tabs = qobject_cast<QTabWidget*>(qtui::testing::widgetOf(w, kMainSheet));
+      choices.push_back(tabs ? tabs->currentIndex() + 1 : 0);
+      focus.push_back(w.focus());
+      if (code != 0) qtui::testing::key(code)(w);
+    };
+  };
+  using namespace window;
+  runMain(main, {[](Window& w) { w.focusTo(kMainCloseButton); }, lookAndPress(CtrlKey + TabKey),
+                 lookAndPress(CtrlKey + PgDnKey), lookAndPress(CtrlKey + ShiftKey + TabKey),
+                 lookAndPress(CtrlKey + PgUpKey), lookAndPress(0),
+                 qtui::testing::click(kMainCloseButton)});
+  EXPECT_EQ(choices, (std::vector<int>{1, 1, 2, 2, 3, 3, 2, 2, 1, 1}));
+  EXPECT_EQ(focus, std::vector<int>(5, kMainCloseButton));
 }
 
 // The open popup menu, nullptr when none is open.

@@ -768,6 +768,31 @@ TEST_F(MainWindowTest, TheLongDescriptionAndVisitFollowTheListInViewAfterEveryCh
   run(b);
 }
 
+TEST_F(MainWindowTest, WhileTheCategoryLookupIsOpenTheFieldsShowTheRecordOfTheTabInView) {
+  for (const char* name : {"Zombie 25", "Ninja 13"}) {
+    Projects p = MainSurroundings::project(name, "Land");
+    p.LONGDESCRIPTION = std::string(name) + " in long";
+    MainSurroundings::addProject(p);
+  }
+  MainSurroundings::addCategory("Land");
+  std::string shownWhileOpen = "(the lookup did not open)";
+  setWindowProcedure(WindowProcedure::browse_Categories, [&] {
+    shownWhileOpen = runtime::CLIP(
+        window::currentWindow()->control(kMainLongDescription)->screenText);
+    windowRequests().response = classlib::ResponseCancelled;
+  });
+  HeadlessBackend b;
+  b.checkpoint("the projects tab shows its record",
+               [](Window& w) {
+                 EXPECT_NE(runtime::CLIP(w.control(kMainLongDescription)->screenText), "");
+               })
+      .click(kMainCategoryTab)
+      .click(kMainCategoryLookup)
+      .click(kMainCloseButton);
+  run(b);
+  EXPECT_EQ(shownWhileOpen, "") << "the category list in view has no project";
+}
+
 TEST_F(MainWindowTest, ADamagedFileIsReportedOnceForItsWindowByItsPathAndLeftAsItIs) {
   const std::string damaged = "this is not a data file of the program\n";
   const struct {

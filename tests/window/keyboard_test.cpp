@@ -62,6 +62,49 @@ TEST(TabOrder, TabAndShiftTabWalkTheControlsThatCanTakeTheFocus) {
   }
 }
 
+TEST(TabOrder, CtrlTabAndCtrlPageKeysChangeTheTabWhereverTheFocusIs) {
+  const struct {
+    const char* name;
+    int focus;
+    std::function<void(Window&)> setUp;
+    int key;
+    int choice;  // the sheet's tab afterwards
+  } cases[] = {
+      {"Ctrl+Tab from a control outside the sheet", kOkButton, {}, CtrlKey + TabKey, 2},
+      {"Ctrl+PgDn from the name", kNameEntry, {}, CtrlKey + PgDnKey, 2},
+      {"Ctrl+Shift+Tab goes round from the first tab",
+       kOkButton,
+       {},
+       CtrlKey + ShiftKey + TabKey,
+       2},
+      {"Ctrl+PgUp from inside the sheet", kList, {}, CtrlKey + PgUpKey, 2},
+      {"a hidden tab is passed over", kOkButton, [](Window&) { HIDE(kTabTwo); }, CtrlKey + TabKey,
+       1},
+      {"a control's own alert key comes first", kList,
+       [](Window& w) { w.setProperty(kList, PropAlrt, CtrlKey + PgDnKey); }, CtrlKey + PgDnKey, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    HeadlessBackend b;
+    int choice = 0;
+    b.checkpoint("set up",
+                 [&](Window& w) {
+                   if (c.setUp) c.setUp(w);
+                   w.focusTo(c.focus);
+                 })
+        .key(c.key)
+        .checkpoint("after the key", [&](Window& w) { choice = w.choice(kSheet); })
+        .closeBox();
+    const std::vector<EventRecord> events = runTestWindow(b);
+    EXPECT_EQ(choice, c.choice);
+    bool newSelection = false;
+    for (const EventRecord& e : events)
+      newSelection |= e.event == EventNewSelection && e.control == kSheet;
+    EXPECT_EQ(newSelection, c.choice == 2) << "the sheet reports a new tab as for a click";
+  }
+}
+
 TEST(TabOrder, NextAndPrevTabStopProperties) {
   reset();
   HeadlessBackend b;
