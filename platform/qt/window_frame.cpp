@@ -11,7 +11,9 @@
 #include <QMoveEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QWindow>
 #include <algorithm>
 #include <cassert>
@@ -198,7 +200,13 @@ void WindowFrame::fitToScreen(const QSize& wanted, bool onlyWhenTooLarge) {
     if (!onlyWhenTooLarge) resize(wanted);
     return;
   }
-  const QSize frame = frameGeometry().size() - size();
+  QSize frame = frameGeometry().size() - size();
+  if (frame.isNull() && frameUnchecked_) {
+    // Not told yet: a title bar and borders as the style draws them for a window in a window.
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    frame = QSize(2 * border,
+                  style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * border);
+  }
   const QSize room = screen->availableGeometry().size() - frame;
   const bool tooLarge = wanted.width() > room.width() || wanted.height() > room.height();
   if (!tooLarge && onlyWhenTooLarge) return;
@@ -258,6 +266,7 @@ void WindowFrame::showOnce(QWidget* below) {
   // of the screen and cut resizable windows short). The native window first: the desktop may
   // know the size of the frame it will draw around it.
   winId();
+  frameUnchecked_ = true;
   fitToScreen(sizeHint(), false);
   const window::Rect& at = window_->at();
   if (at.x != 0 || at.y != 0) {
@@ -277,11 +286,10 @@ void WindowFrame::showOnce(QWidget* below) {
     if (QWindow* mine = windowHandle()) mine->setTransientParent(below->windowHandle());
     setWindowModality(Qt::ApplicationModal);
   }
+  // The desktop may tell the size of its frame (the title bar) only later: size and place are
+  // checked again then (checkFrame).
   show();
-  // Shown, the window has its final size; the desktop may tell the size of its frame (the
-  // title bar) only later, in a move: size and place are checked now and again then.
   if (at.x != 0 || at.y != 0) keepOnScreen();
-  frameUnchecked_ = frameGeometry() == geometry();
   raise();
   activateWindow();
   syncFocus();
@@ -437,14 +445,18 @@ void WindowFrame::scrollIntoView(QWidget* target) {
   // Only a window limited to the screen scrolls its client area.
   auto* scroller = qobject_cast<QScrollArea*>(centralWidget());
   if (!scroller || !target) return;
-  // The whole control where it fits the view (for a text box, ensureWidgetVisible would show
-  // only the caret's line); else the part around its caret.
-  const QRect r(target->mapTo(scroller->widget(), QPoint(0, 0)), target->size());
-  const QSize view = scroller->viewport()->size();
-  if (r.width() <= view.width() && r.height() <= view.height()) {
-    scroller->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 1, r.height() / 2 + 1);
-  } else {
-    scroller->ensureWidgetVisible(target);
+  // Around the caret (the widget's micro focus); then, for a text box whose caret line alone
+  // would be shown, the whole height of the control where it fits the view.
+  scroller->ensureWidgetVisible(target);
+  const int top = target->mapTo(scroller->widget(), QPoint(0, 0)).y();
+  const int bottom = top + target->height();
+  QScrollBar* bar = scroller->verticalScrollBar();
+  const int view = scroller->viewport()->height();
+  if (bottom - top > view) return;
+  if (top < bar->value()) {
+    bar->setValue(top);
+  } else if (bottom > bar->value() + view) {
+    bar->setValue(bottom - view);
   }
 }
 
@@ -604,13 +616,23 @@ void WindowFrame::clientResized() {
   report([width, height](window::Window& w) { w.resized(width, height); });
 }
 
+bool WindowFrame::event(QEvent* event) {
+  const bool taken = QMainWindow::event(event);
+  // A desktop may tell the size of its frame only some time after the window is mapped (in a
+  // move, when it activates the window, or later).
+  checkFrame();
+  return taken;
+}
+
+void WindowFrame::checkFrame() {
+  if (!frameUnchecked_ || frameGeometry() == geometry()) return;
+  frameUnchecked_ = false;
+  fitToScreen(size(), true);
+  keepOnScreen();
+}
+
 void WindowFrame::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  if (frameUnchecked_ && frameGeometry() != geometry()) {
-    frameUnchecked_ = false;
-    fitToScreen(size(), true);
-    keepOnScreen();
-  }
   if (!window_ || !shown_ || !isVisible()) return;
   const QPoint at = pos() - screenOrigin();
   window_->moved(units_.unitsX(at.x()), units_.unitsY(at.y()));

@@ -100,6 +100,8 @@ class WindowFrame : public QMainWindow {
   // Where the user puts the window is kept as its place, so that a window that stores its
   // place finds it there at its next start.
   void moveEvent(QMoveEvent* event) override;
+  // Until the desktop has told the size of the window's frame, looks for it after each event.
+  bool event(QEvent* event) override;
 
  private:
   void build();
@@ -122,6 +124,9 @@ class WindowFrame : public QMainWindow {
   void moveTo(const window::Rect& at);
   // Moves the window, as far as it must, so that it lies whole on a screen.
   void keepOnScreen();
+  // Once the desktop has told the size of the window's frame: fits the window, frame
+  // included, to the screen and onto it.
+  void checkFrame();
   // Scrolls the client area of a window limited to the screen so that `target` is in view.
   void scrollIntoView(QWidget* target);
   // Sizes the window to `wanted`, bounded so that the window with the frame the desktop draws
