@@ -777,15 +777,14 @@ TEST_F(MainWindowTest, WhileTheCategoryLookupIsOpenTheFieldsShowTheRecordOfTheTa
   MainSurroundings::addCategory("Land");
   std::string shownWhileOpen = "(the lookup did not open)";
   setWindowProcedure(WindowProcedure::browse_Categories, [&] {
-    shownWhileOpen = runtime::CLIP(
-        window::currentWindow()->control(kMainLongDescription)->screenText);
+    shownWhileOpen =
+        runtime::CLIP(window::currentWindow()->control(kMainLongDescription)->screenText);
     windowRequests().response = classlib::ResponseCancelled;
   });
   HeadlessBackend b;
-  b.checkpoint("the projects tab shows its record",
-               [](Window& w) {
-                 EXPECT_NE(runtime::CLIP(w.control(kMainLongDescription)->screenText), "");
-               })
+  b.checkpoint(
+       "the projects tab shows its record",
+       [](Window& w) { EXPECT_NE(runtime::CLIP(w.control(kMainLongDescription)->screenText), ""); })
       .click(kMainCategoryTab)
       .click(kMainCategoryLookup)
       .click(kMainCloseButton);
