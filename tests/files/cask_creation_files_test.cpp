@@ -270,5 +270,32 @@ TEST(CreationRace, TheCreationThatLosesOpensTheFileTheOtherMade) {
   }
 }
 
+// The same left to the processes: two that start together on a folder without the file each
+// open it, create it when it is missing and open it again; both end with the file open.
+TEST(CreationRace, TwoFirstStartsTogetherBothOpenTheFile) {
+  for (int round = 0; round < 50; ++round) {
+    support::ScratchFolder folder;
+    const auto firstStart = [&](support::ChildSide& side) {
+      auto category = declare(kPersonSpec, folder.file("category.aaa"));
+      side.pause();  // until both are ready
+      OPEN(*category, 0x42);
+      if (ERRORCODE() == runtime::FileNotFoundErr) {
+        CREATE(*category);
+        if (ERRORCODE() != 0) return 100 + ERRORCODE();
+        OPEN(*category, 0x42);
+      }
+      return ERRORCODE();
+    };
+    support::ChildProcess one(firstStart);
+    support::ChildProcess two(firstStart);
+    ASSERT_TRUE(one.waitForPause() && two.waitForPause());
+    one.resume();
+    two.resume();
+    const support::ChildEnd ends[] = {one.wait(), two.wait()};
+    for (const support::ChildEnd& end : ends)
+      EXPECT_TRUE(end.exitedWith(0)) << "round " << round << ": " << end.text();
+  }
+}
+
 }  // namespace
 }  // namespace files::test
