@@ -2,13 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -21,14 +22,14 @@
 namespace files {
 namespace {
 
-constexpr std::string_view kInfix = ".new";
-constexpr std::string_view kJournalSuffix = "-journal";
-constexpr int kMostDigits = 6;
-constexpr std::uint32_t kNumbers = 1000000;  // 10 ^ kMostDigits
-// A new data file and its journal hold a few pages of the meta table: far less than this.
-constexpr off_t kMostLeftoverBytes = 256 * 1024;
-constexpr unsigned char kJournalMagic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+constexpr std::string_view kSuffix = ".cask-new";
+constexpr std::size_t kStampDigits = 8;
+// The application id of a file still being created ("CSKN"); a data file never has it.
+constexpr std::uint32_t kCreationApplicationId = 0x43534B4E;
+constexpr std::size_t kUserVersionAt = 60;
 constexpr std::size_t kApplicationIdAt = 68;
+// A new data file holds its meta table and one empty table with its indexes: far less than this.
+constexpr off_t kMostLeftoverBytes = 256 * 1024;
 
 std::string folderOf(const std::string& osPath) {
   const std::size_t slash = osPath.rfind('/');
@@ -36,17 +37,30 @@ std::string folderOf(const std::string& osPath) {
   return slash == 0 ? "/" : osPath.substr(0, slash);
 }
 
-std::string leafOf(const std::string& osPath) {
+std::string_view leafOf(std::string_view osPath) {
   const std::size_t slash = osPath.rfind('/');
-  return slash == std::string::npos ? osPath : osPath.substr(slash + 1);
+  return slash == std::string_view::npos ? osPath : osPath.substr(slash + 1);
 }
 
-// True when `entry` is `leaf` + ".new" + one to six digits.
-bool isCreationName(std::string_view entry, std::string_view leaf) {
-  if (!entry.starts_with(leaf) || !entry.substr(leaf.size()).starts_with(kInfix)) return false;
-  const std::string_view number = entry.substr(leaf.size() + kInfix.size());
-  return !number.empty() && number.size() <= kMostDigits &&
-         std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+// The stamp of `entry` when it is the name of a temporary file of `leaf`: `leaf`, a dot, eight
+// lower-case hex digits and kSuffix.
+std::optional<std::uint32_t> stampOf(std::string_view entry, std::string_view leaf) {
+  if (entry.size() != leaf.size() + 1 + kStampDigits + kSuffix.size() || !entry.starts_with(leaf) ||
+      entry[leaf.size()] != '.' || !entry.ends_with(kSuffix))
+    return std::nullopt;
+  std::uint32_t stamp = 0;
+  for (const char c : entry.substr(leaf.size() + 1, kStampDigits)) {
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return std::nullopt;
+    stamp = stamp << 4 | static_cast<std::uint32_t>(digit);
+  }
+  return stamp;
+}
+
+std::string temporaryName(const std::string& osPath, std::uint32_t stamp) {
+  char digits[kStampDigits + 1];
+  std::snprintf(digits, sizeof digits, "%08x", stamp);
+  return osPath + "." + digits + std::string(kSuffix);
 }
 
 // True when the descriptor `fd` still names the file at `path`.
@@ -57,61 +71,49 @@ bool stillNamed(int fd, const std::string& path) {
          held.st_ino == named.st_ino;
 }
 
-// The first bytes of the plain file `fd` (at most `wanted`), or nothing for one that is not a
-// plain file or is larger than a leftover can be.
-std::optional<std::vector<unsigned char>> smallFileStart(int fd, std::size_t wanted) {
+// True when a record lock on any byte of the file open as `fd` is held through another open of
+// it (SQLite's locks of any process among them), or when that cannot be found out.
+bool recordLocked(int fd) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = 0;
+  probe.l_len = 0;  // to the end and beyond
+  if (fcntl(fd, F_OFD_GETLK, &probe) == 0) return probe.l_type != F_UNLCK;
+  probe = {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  if (fcntl(fd, F_GETLK, &probe) == 0) return probe.l_type != F_UNLCK;
+  return true;
+}
+
+std::uint32_t bigEndianAt(const unsigned char* bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | bytes[at + i];
+  return value;
+}
+
+// True when the plain file `fd` is as small as a creation's and begins with its mark of `stamp`.
+bool carriesMark(int fd, std::uint32_t stamp) {
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMostLeftoverBytes)
-    return std::nullopt;
-  std::vector<unsigned char> bytes(
-      std::min<std::size_t>(wanted, static_cast<std::size_t>(info.st_size)));
-  if (pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-    return std::nullopt;
-  return bytes;
-}
-
-bool allZero(const std::vector<unsigned char>& bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](unsigned char b) { return b == 0; });
-}
-
-// True when `start` (the first bytes of a file) is what a creation writes: nothing yet, pages
-// not yet written, or a database whose application id is still unset or ours.
-bool isCreationContent(const std::vector<unsigned char>& start) {
-  if (allZero(start)) return true;
-  const std::size_t magic = sizeof kSqliteMagic;
-  if (start.size() < kApplicationIdAt + 4 || std::memcmp(start.data(), kSqliteMagic, magic) != 0)
     return false;
-  std::uint32_t id = 0;
-  for (std::size_t i = 0; i < 4; ++i) id = id << 8 | start[kApplicationIdAt + i];
-  return id == 0 || id == kCaskApplicationId;
+  unsigned char start[kApplicationIdAt + 4];
+  if (pread(fd, start, sizeof start, 0) != static_cast<ssize_t>(sizeof start)) return false;
+  return std::memcmp(start, kSqliteMagic, sizeof kSqliteMagic) == 0 &&
+         bigEndianAt(start, kApplicationIdAt) == kCreationApplicationId &&
+         bigEndianAt(start, kUserVersionAt) == stamp;
 }
 
-// True when `start` is what SQLite writes into a journal: nothing yet, or a journal header.
-bool isJournalContent(const std::vector<unsigned char>& start) {
-  if (allZero(start)) return true;
-  return start.size() >= sizeof kJournalMagic &&
-         std::memcmp(start.data(), kJournalMagic, sizeof kJournalMagic) == 0;
-}
-
-// Removes the journal at `path` when it holds what SQLite writes there.
-void removeJournal(const std::string& path) {
+// Removes the temporary file at `path`, named with `stamp`, when it is a leftover: nobody holds
+// it and it carries the mark a creation wrote into it. The flock taken here keeps a creation
+// from starting on it meanwhile.
+void removeWhenLeftover(const std::string& path, std::uint32_t stamp) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return;
-  const auto start = smallFileStart(fd, sizeof kJournalMagic);
-  if (start && isJournalContent(*start) && stillNamed(fd, path)) unlink(path.c_str());
-  close(fd);
-}
-
-// Removes the temporary file at `path` and its journal when no creation holds it and it holds
-// what a creation writes.
-void removeCreationFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return;
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path)) {
-    const auto start = smallFileStart(fd, kApplicationIdAt + 4);
-    if (start && isCreationContent(*start) && unlink(path.c_str()) == 0)
-      removeJournal(path + std::string(kJournalSuffix));
-  }
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && !recordLocked(fd) && carriesMark(fd, stamp) &&
+      stillNamed(fd, path))
+    unlink(path.c_str());
   close(fd);
 }
 
@@ -120,43 +122,42 @@ void removeCreationFile(const std::string& path) {
 int makeCreationFile(const std::string& osPath, std::string& temporary) {
   std::random_device seed;
   for (int attempt = 0;; ++attempt) {
-    temporary = osPath + std::string(kInfix) + std::to_string(seed() % kNumbers);
+    const std::uint32_t stamp = seed();
+    if (stamp == 0) continue;  // a name no creation stamps
+    temporary = temporaryName(osPath, stamp);
     const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST && attempt < 20) continue;
       systemError(errno == ENOENT ? ENOTDIR : errno);
       return -1;
     }
-    // A removal that came between the creation and the lock took the name: another is made.
     if (flock(fd, LOCK_EX) == 0 && stillNamed(fd, temporary)) return fd;
     close(fd);
   }
 }
 
+std::string creationMarkSql(const std::string& temporary) {
+  const std::string_view leaf = leafOf(temporary);
+  const std::string_view owner =
+      leaf.substr(0, leaf.size() - std::min(leaf.size(), kStampDigits + 1 + kSuffix.size()));
+  const std::uint32_t stamp = stampOf(leaf, owner).value_or(0);
+  // SQLite keeps the user version as a signed number: the stamp's bits are written as one.
+  return "PRAGMA application_id=" + std::to_string(kCreationApplicationId) +
+         "; PRAGMA user_version=" + std::to_string(static_cast<std::int32_t>(stamp));
+}
+
 void removeCreationLeftovers(const std::string& osPath) {
   const std::string folder = folderOf(osPath);
-  const std::string leaf = leafOf(osPath);
+  const std::string_view leaf = leafOf(osPath);
   DIR* entries = opendir(folder.c_str());
   if (entries == nullptr) return;
-  std::vector<std::string> found;
-  std::vector<std::string> journals;
+  std::vector<std::pair<std::string, std::uint32_t>> found;
   while (const dirent* entry = readdir(entries)) {
-    std::string_view name = entry->d_name;
-    if (isCreationName(name, leaf)) {
-      found.push_back(folder + "/" + std::string(name));
-    } else if (name.ends_with(kJournalSuffix) &&
-               isCreationName(name.substr(0, name.size() - kJournalSuffix.size()), leaf)) {
-      journals.push_back(folder + "/" + std::string(name));
-    }
+    const std::optional<std::uint32_t> stamp = stampOf(entry->d_name, leaf);
+    if (stamp && *stamp != 0) found.emplace_back(folder + "/" + entry->d_name, *stamp);
   }
   closedir(entries);
-  for (const std::string& path : found) removeCreationFile(path);
-  // A journal whose temporary file is gone belongs to no creation that still works.
-  for (const std::string& journal : journals) {
-    struct stat info {};
-    const std::string file = journal.substr(0, journal.size() - kJournalSuffix.size());
-    if (lstat(file.c_str(), &info) != 0 && errno == ENOENT) removeJournal(journal);
-  }
+  for (const auto& [path, stamp] : found) removeWhenLeftover(path, stamp);
 }
 
 }  // namespace files

@@ -160,19 +160,26 @@ void syncFolder(const std::string& osPath) {
   close(dir);
 }
 
-// Writes the marks of a data file and its meta table into a fresh database under a temporary
-// name: no journal and no waiting for the disk, since a file left half made there is removed as
-// a leftover; it is synced once before it takes its name.
-int initialiseDataFile(sqlite::Connection& db) {
-  return db.exec(
-      "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN; "
-      "PRAGMA application_id=" +
-      std::to_string(kCaskApplicationId) +
-      "; PRAGMA user_version=" + std::to_string(kCaskFormatVersion) +
+// Writes a new data file into the empty temporary file `temporary`, open as `db`: the
+// creation's mark, the meta table and what `fill` adds, in one transaction. Its journal is kept
+// in memory and nothing waits for the disk, since a file left half made there is a leftover.
+int writeMarkedFile(sqlite::Connection& db, const std::string& temporary,
+                    const std::function<int(sqlite::Connection&)>& fill) {
+  int code = db.exec(
+      "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; BEGIN; " + creationMarkSql(temporary) +
       "; CREATE TABLE cask_table(name TEXT PRIMARY KEY, id INTEGER NOT NULL UNIQUE, "
       "record_size INTEGER NOT NULL, unique_keys TEXT NOT NULL, memo_count INTEGER NOT NULL, "
       "layout BLOB NOT NULL, keys BLOB NOT NULL, owner TEXT NOT NULL, "
-      "stale INTEGER NOT NULL DEFAULT 0); COMMIT");
+      "stale INTEGER NOT NULL DEFAULT 0)");
+  if (code == 0 && fill) code = fill(db);
+  if (code == 0) code = db.exec("COMMIT");
+  return code;
+}
+
+// Writes the marks of a data file over the creation's (one page).
+int markAsDataFile(sqlite::Connection& db) {
+  return db.exec("PRAGMA application_id=" + std::to_string(kCaskApplicationId) +
+                 "; PRAGMA user_version=" + std::to_string(kCaskFormatVersion));
 }
 
 }  // namespace
@@ -240,18 +247,23 @@ int openDataFile(sqlite::Connection& db, const std::string& osPath, bool write) 
   return code;
 }
 
-int createDataFile(const std::string& osPath, bool& existed) {
+int createDataFile(const std::string& osPath, bool& existed,
+                   const std::function<int(sqlite::Connection&)>& fill) {
   existed = false;
   removeCreationLeftovers(osPath);
   std::string temporary;
-  // Held until the temporary file and its journal are gone: its lock marks them as in use.
+  // Held until the temporary file is gone: its lock marks it as in use.
   const int fd = makeCreationFile(osPath, temporary);
   if (fd < 0) return runtime::ERRORCODE();
   int code = 0;
   {
     sqlite::Connection db;
     code = db.open(temporary, SQLITE_OPEN_READWRITE, kDefaultBusyMs);
-    if (code == 0) code = initialiseDataFile(db);
+    if (code == 0) code = writeMarkedFile(db, temporary, fill);
+    // The long wait for the disk comes while the file still carries the creation's mark, so
+    // that a creation killed meanwhile leaves a file the next open can tell for a leftover.
+    if (code == 0 && fdatasync(fd) != 0) code = systemError(errno);
+    if (code == 0) code = markAsDataFile(db);
   }
   if (code == 0 && fdatasync(fd) != 0) code = systemError(errno);
   if (code == 0 &&
@@ -263,7 +275,6 @@ int createDataFile(const std::string& osPath, bool& existed) {
     }
   }
   unlink(temporary.c_str());
-  unlink((temporary + "-journal").c_str());
   close(fd);
   if (code == 0 && !existed) syncFolder(osPath);
   return code;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,11 +45,15 @@ int checkDataFileBytes(int fd, const std::string& osPath);
 // (no permission to write), 36 (not ours) or 90 (I/O failure or corruption), set.
 int openDataFile(sqlite::Connection& db, const std::string& osPath, bool write);
 
-// Creates an empty data file at `osPath`: built beside it under a temporary name and moved into
-// place only when complete, so a failure leaves nothing behind. An existing file is left alone
-// and answers 0 with `existed` set. Returns 0, or 3 when the folder is missing, 5 when it is
-// read-only, 90 for a refused write (a full disk); the error is set.
-int createDataFile(const std::string& osPath, bool& existed);
+// Creates a data file at `osPath`: built beside it under a temporary name and moved into place
+// only when complete, so a failure leaves nothing behind and no other process sees it half
+// made. `fill`, when given, writes what the new file holds besides its meta table (a first
+// table), in the same transaction. An existing file, one another process put there meanwhile
+// included, is left alone and answers 0 with `existed` set. Returns 0, or 3 when the folder is
+// missing, 5 when it is read-only, 90 for a refused write (a full disk), or what `fill` answered;
+// the error is set.
+int createDataFile(const std::string& osPath, bool& existed,
+                   const std::function<int(sqlite::Connection&)>& fill = {});
 
 // Waits until the disk holds what was written to the data file open as `fd` at `osPath`, and
 // the entries of its folder (a journal removed beside it). 0, or the error (set).

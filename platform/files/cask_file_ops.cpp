@@ -18,7 +18,6 @@ namespace files {
 namespace {
 
 constexpr int kReadDenyNone = 0x40;
-constexpr int kReadWriteDenyNone = 0x42;
 
 // A data file opened for changing its tables, with its share lock.
 struct DataFile {

@@ -55,6 +55,117 @@ int stepDone(sqlite3* db, sqlite::Statement& statement) {
   return rc == SQLITE_DONE ? 0 : sqlite::fail(db, rc);
 }
 
+// The row of a table in the meta table, by its name (?1).
+constexpr char kMetaRowSql[] =
+    "SELECT id, record_size, unique_keys, memo_count, layout, keys, owner, stale FROM cask_table "
+    "WHERE name = ?1";
+
+// The number of columns of a record table with `keys` keys and `memos` memos.
+int recordColumns(int keys, int memos) { return 2 + keys + memos; }
+
+// 0 when `meta` (on a row of kMetaRowSql) declares the table as `schema` does; otherwise the
+// error number of the difference, with `why` set to its text.
+int structureMismatch(const sqlite::Statement& meta, const CaskSchema& schema, const char*& why) {
+  if (meta.columnBlob(6) != ownerDigest(schema.owner)) {
+    why = "the owner does not match";
+    return runtime::InvalidDataFileErr;
+  }
+  if (meta.columnBlob(4) != schema.layout) {
+    why = "the record layout differs";
+    return runtime::InvalidRecordDeclarationErr;
+  }
+  if (meta.columnBlob(5) != schema.keys) {
+    why = "the key definitions differ";
+    return runtime::InvalidKeyLengthErr;
+  }
+  if (meta.columnInt(1) != schema.recordSize ||
+      meta.columnBlob(2) != uniqueFlags(schema.uniqueKeys) ||
+      meta.columnInt(3) != schema.memoCount) {
+    why = "the table list is inconsistent";
+    return runtime::InvalidDataFileErr;
+  }
+  return 0;
+}
+
+// Sets `made` when the table whose row `meta` is (of kMetaRowSql) is what a creation from
+// `schema` makes: declared alike, with its keys built, its columns and no record. 0 or the
+// error number (set).
+int madeAsDeclared(sqlite3* db, const sqlite::Statement& meta, const CaskSchema& schema,
+                   bool& made) {
+  const char* why = nullptr;
+  made = false;
+  if (structureMismatch(meta, schema, why) != 0 || meta.columnInt(7) != 0) return 0;
+  const std::string table = "r" + std::to_string(meta.columnInt(0));
+  sqlite::Statement columns;
+  int rc = columns.prepare(db, "SELECT count(*) FROM pragma_table_info(?1)");
+  if (rc != 0) return rc;
+  columns.bindText(1, table);
+  if ((rc = columns.step()) != SQLITE_ROW) return sqlite::fail(db, rc);
+  const int keys = static_cast<int>(schema.uniqueKeys.size());
+  if (columns.columnInt(0) != recordColumns(keys, schema.memoCount)) return 0;
+  sqlite::Statement records;
+  if ((rc = records.prepare(db, "SELECT NOT EXISTS (SELECT 1 FROM " + table + ")")) != 0) return rc;
+  if ((rc = records.step()) != SQLITE_ROW) return sqlite::fail(db, rc);
+  made = records.columnInt(0) != 0;
+  return 0;
+}
+
+// Sets `work` to what a creation of the table `name` from `schema` has to do in the data file
+// open as `db`: nothing when the table is there and another process has just made the file
+// (`lostRace`), or when it is already what the creation makes; else add it, or replace the
+// table whose number it sets in `old`. 0 or the error number (set).
+int workFor(sqlite3* db, const std::string& name, const CaskSchema& schema, bool lostRace,
+            TableWork& work, std::int64_t& old) {
+  sqlite::Statement existing;
+  int rc = existing.prepare(db, kMetaRowSql);
+  if (rc != 0) return rc;
+  existing.bindText(1, name);
+  const int step = existing.step();
+  if (step == SQLITE_DONE) {
+    work = TableWork::Add;
+    return 0;
+  }
+  if (step != SQLITE_ROW) return sqlite::fail(db, step);
+  bool made = lostRace;
+  if (!made && (rc = madeAsDeclared(db, existing, schema, made)) != 0) return rc;
+  work = made ? TableWork::None : TableWork::Replace;
+  old = existing.columnInt(0);
+  return 0;
+}
+
+// Adds the table `name` of `schema` to the data file open as `db`, inside its transaction.
+int addTable(sqlite::Connection& db, const std::string& name, const CaskSchema& schema) {
+  sqlite::Statement number;
+  int rc = number.prepare(db.get(), "SELECT coalesce(max(id), 0) + 1 FROM cask_table");
+  if (rc != 0) return rc;
+  if ((rc = number.step()) != SQLITE_ROW) return sqlite::fail(db.get(), rc);
+  const std::int64_t id = number.columnInt(0);
+  number = sqlite::Statement();
+  const std::string table = "r" + std::to_string(id);
+  const int keyCount = static_cast<int>(schema.uniqueKeys.size());
+  if ((rc = db.exec(recordTableSql("main", table, keyCount, schema.memoCount))) != 0) return rc;
+  for (int k = 0; k < keyCount; ++k)
+    if ((rc = db.exec(keyIndexSql("main", table, k + 1,
+                                  schema.uniqueKeys[static_cast<std::size_t>(k)]))) != 0)
+      return rc;
+  sqlite::Statement meta;
+  rc = meta.prepare(db.get(),
+                    "INSERT INTO cask_table(name, id, record_size, unique_keys, memo_count, "
+                    "layout, keys, owner) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  if (rc != 0) return rc;
+  const std::string flags = uniqueFlags(schema.uniqueKeys);
+  const std::string owner = ownerDigest(schema.owner);
+  meta.bindText(1, name);
+  meta.bindInt(2, id);
+  meta.bindInt(3, schema.recordSize);
+  meta.bindText(4, flags);
+  meta.bindInt(5, schema.memoCount);
+  meta.bindBlob(6, schema.layout);
+  meta.bindBlob(7, schema.keys);
+  meta.bindText(8, owner);
+  return stepDone(db.get(), meta);
+}
+
 }  // namespace
 
 std::string recordTableSql(const std::string& schema, const std::string& table, int keyCount,
@@ -75,72 +186,53 @@ std::string keyIndexSql(const std::string& schema, const std::string& table, int
 int CaskTable::create(const CaskName& name, const CaskSchema& schema) {
   runtime::clearError();
   int code = probePath(name.file);
+  // Another process made the file since it was found missing: what it holds is its own.
+  bool lostRace = false;
   if (code == runtime::FileNotFoundErr) {
-    bool existed = false;
-    code = createDataFile(name.file, existed);
-    if (code != 0) return code;
+    code = createDataFile(name.file, lostRace,
+                          [&](sqlite::Connection& db) { return addTable(db, name.table, schema); });
+    if (code != 0 || !lostRace) return code;
   } else if (code != 0) {
     return driverError(code, "the data file cannot be reached");
   }
-  // Replacing a table needs the whole file; adding one only needs it to be writable.
+  // Adding a table needs the file only writable, replacing one needs it whole: the whole file
+  // is asked for only when the look under the lighter lock found a table to replace.
+  TableWork work = TableWork::Add;
+  code = createInFile(name, schema, lostRace, kReadWriteDenyNone, work);
+  if (code == 0 && work == TableWork::Replace)
+    code = createInFile(name, schema, lostRace, kExclusiveMode, work);
+  return code;
+}
+
+int CaskTable::createInFile(const CaskName& name, const CaskSchema& schema, bool lostRace, int mode,
+                            TableWork& work) {
   ShareLock lock;
-  code = lock.acquire(name.file, *decodeAccessMode(kExclusiveMode));
-  const bool exclusive = code == 0;
-  if (!exclusive) code = lock.acquire(name.file, *decodeAccessMode(0x42));
+  int code = lock.acquire(name.file, *decodeAccessMode(mode));
   if (code != 0) return code;
   if ((code = checkDataFileBytes(lock.fd(), name.file)) != 0) return code;
   sqlite::Connection db;
   if ((code = openDataFile(db, name.file, true)) != 0) return code;
-  const int keyCount = static_cast<int>(schema.uniqueKeys.size());
-  code = db.exec("BEGIN IMMEDIATE");
-  if (code != 0) return code;
-  code = [&] {
-    sqlite::Statement existing;
-    int rc = existing.prepare(db.get(), "SELECT id FROM cask_table WHERE name = ?1");
-    if (rc != 0) return rc;
-    existing.bindText(1, name.table);
-    const int step = existing.step();
-    if (step == SQLITE_ROW) {
-      if (!exclusive) return driverError(runtime::AccessDeniedErr, "the file is open elsewhere");
-      const std::string old = "r" + std::to_string(existing.columnInt(0));
-      existing.reset();
-      if ((rc = db.exec("DROP TABLE IF EXISTS " + old)) != 0) return rc;
-      if ((rc = db.exec("DELETE FROM cask_table WHERE id = " + old.substr(1))) != 0) return rc;
-    } else if (step != SQLITE_DONE) {
-      return sqlite::fail(db.get(), step);
-    }
-    existing = sqlite::Statement();
-    sqlite::Statement number;
-    if ((rc = number.prepare(db.get(), "SELECT coalesce(max(id), 0) + 1 FROM cask_table")) != 0)
-      return rc;
-    if ((rc = number.step()) != SQLITE_ROW) return sqlite::fail(db.get(), rc);
-    const std::int64_t id = number.columnInt(0);
-    number = sqlite::Statement();
-    const std::string table = "r" + std::to_string(id);
-    if ((rc = db.exec(recordTableSql("main", table, keyCount, schema.memoCount))) != 0) return rc;
-    for (int k = 0; k < keyCount; ++k)
-      if ((rc = db.exec(keyIndexSql("main", table, k + 1,
-                                    schema.uniqueKeys[static_cast<std::size_t>(k)]))) != 0)
-        return rc;
-    sqlite::Statement meta;
-    rc = meta.prepare(db.get(),
-                      "INSERT INTO cask_table(name, id, record_size, unique_keys, memo_count, "
-                      "layout, keys, owner) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    if (rc != 0) return rc;
-    const std::string flags = uniqueFlags(schema.uniqueKeys);
-    const std::string owner = ownerDigest(schema.owner);
-    meta.bindText(1, name.table);
-    meta.bindInt(2, id);
-    meta.bindInt(3, schema.recordSize);
-    meta.bindText(4, flags);
-    meta.bindInt(5, schema.memoCount);
-    meta.bindBlob(6, schema.layout);
-    meta.bindBlob(7, schema.keys);
-    meta.bindText(8, owner);
-    return stepDone(db.get(), meta);
-  }();
+  std::int64_t old = 0;
+  // A look without a write lock first: a table left as it is waits for no writer.
+  if ((code = workFor(db.get(), name.table, schema, lostRace, work, old)) != 0 ||
+      work == TableWork::None)
+    return code;
+  if ((code = db.exec("BEGIN IMMEDIATE")) != 0) return code;
+  code = workFor(db.get(), name.table, schema, lostRace, work, old);
+  if (code == 0 && work == TableWork::Replace && mode != kExclusiveMode) {
+    // Left to a pass with the whole file.
+    sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return 0;
+  }
+  if (code == 0 && work == TableWork::Replace) {
+    const std::string table = "r" + std::to_string(old);
+    code = db.exec("DROP TABLE IF EXISTS " + table);
+    if (code == 0) code = db.exec("DELETE FROM cask_table WHERE id = " + std::to_string(old));
+  }
+  if (code == 0 && work != TableWork::None) code = addTable(db, name.table, schema);
   if (code == 0) code = db.exec("COMMIT");
   if (code != 0) sqlite::undoKeepingError(db.get(), "ROLLBACK");
+  if (code == 0) work = TableWork::None;
   return code;
 }
 
@@ -202,9 +294,7 @@ void CaskTable::swapConnection(KeptConnection& kept) {
 
 int CaskTable::checkStructure(const CaskSchema& schema, const CaskName& name) {
   int code = 0;
-  if (!meta_ && (code = meta_.prepare(db_.get(),
-                                      "SELECT id, record_size, unique_keys, memo_count, layout, "
-                                      "keys, owner, stale FROM cask_table WHERE name = ?1")) != 0)
+  if (!meta_ && (code = meta_.prepare(db_.get(), kMetaRowSql)) != 0)
     return driverError(runtime::InvalidDataFileErr, "the file has no table list");
   meta_.bindText(1, name.table);
   code = compareStructure(schema, name);
@@ -217,15 +307,9 @@ int CaskTable::compareStructure(const CaskSchema& schema, const CaskName& name) 
   const int rc = meta.step();
   if (rc == SQLITE_DONE) return driverError(runtime::FileNotFoundErr, "the file has no such table");
   if (rc != SQLITE_ROW) return sqlite::fail(db_.get(), rc);
-  if (meta.columnBlob(6) != ownerDigest(schema.owner))
-    return driverError(runtime::InvalidDataFileErr, "the owner does not match");
-  if (meta.columnBlob(4) != schema.layout)
-    return driverError(runtime::InvalidRecordDeclarationErr, "the record layout differs");
-  if (meta.columnBlob(5) != schema.keys)
-    return driverError(runtime::InvalidKeyLengthErr, "the key definitions differ");
-  if (meta.columnInt(1) != schema.recordSize ||
-      meta.columnBlob(2) != uniqueFlags(schema.uniqueKeys) || meta.columnInt(3) != schema.memoCount)
-    return driverError(runtime::InvalidDataFileErr, "the table list is inconsistent");
+  const char* why = nullptr;
+  if (const int code = structureMismatch(meta, schema, why); code != 0)
+    return driverError(code, why);
   tableNumber_ = meta.columnInt(0);
   stale_ = meta.columnInt(7) != 0;
   tableName_ = "r" + std::to_string(tableNumber_);
@@ -241,7 +325,7 @@ int CaskTable::checkColumns() {
   const int code = columns.prepare(db_.get(), "SELECT count(*) FROM pragma_table_info(?1)");
   if (code != 0) return code;
   columns.bindText(1, tableName_);
-  if (columns.step() != SQLITE_ROW || columns.columnInt(0) != 2 + keyCount() + memoCount_)
+  if (columns.step() != SQLITE_ROW || columns.columnInt(0) != recordColumns(keyCount(), memoCount_))
     return driverError(runtime::InvalidDataFileErr, "the record table is not as declared");
   return 0;
 }

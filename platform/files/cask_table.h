@@ -44,6 +44,9 @@ struct CaskRecord {
   std::span<const std::string_view> memos;
 };
 
+// What a creation of a table has to do in an existing data file.
+enum class TableWork { None, Add, Replace };
+
 // The most rows one batch of sequential reading fetches, and so the most a read hold covers.
 inline constexpr std::size_t kLargestBatch = 512;
 
@@ -55,9 +58,11 @@ class CaskTable {
   ~CaskTable() { close(); }
 
   // Creates the table `name` with `schema`, or replaces it when it exists; the file's other
-  // tables stay. A missing data file is created. Returns 0; 3 a missing folder; 5 the file is
-  // open elsewhere or may not be written; 36 an existing file that is not a data file of this
-  // driver; 90 a refused write. Sets the error state.
+  // tables stay. A table that is already what this creation makes (declared alike, empty) is
+  // left as it is. A missing data file is created with the table, and appears whole to other
+  // processes. Returns 0; 3 a missing folder; 5 the table must be replaced while the file is
+  // open elsewhere, or it may not be written; 36 an existing file that is not a data file of
+  // this driver; 90 a refused write. Sets the error state.
   static int create(const CaskName& name, const CaskSchema& schema);
 
   // Opens the table for `mode` and compares the stored structure with `schema`. Returns 0, or
@@ -178,6 +183,11 @@ class CaskTable {
   // Ends setDiskSync(false): commits wait for the disk again and the file is synced once.
   int syncAgain();
   int compareStructure(const CaskSchema& schema, const CaskName& name);
+  // The creation of the table `name` in its existing data file, under the share lock of `mode`:
+  // does what `work` comes to (set here), and sets it to None when done; a replacement is left
+  // undone when `mode` does not take the whole file. `lostRace` as for workFor. 0 or the error.
+  static int createInFile(const CaskName& name, const CaskSchema& schema, bool lostRace, int mode,
+                          TableWork& work);
   // Slot `slot` of the cursor statements; null (error set) when the file is not open.
   sqlite::Statement* cursorSlot(std::size_t slot);
   sqlite::Statement* prepareCursorStatement(sqlite::Statement& statement, const std::string& sql);

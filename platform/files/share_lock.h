@@ -33,6 +33,8 @@ std::optional<AccessMode> decodeAccessMode(int mode);
 
 // The mode of an open that excludes every other open: read/write, deny all (12h).
 inline constexpr int kExclusiveMode = 0x12;
+// The mode of an open that writes beside any other: read/write, deny none (42h).
+inline constexpr int kReadWriteDenyNone = 0x42;
 
 // The share locks of one open of one file.
 class ShareLock {
