@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/files/cask_data_file.h"
-#include "tests/files/child_process.h"
 #include "tests/files/creation_pauses.h"
 #include "tests/files/driver_fixture.h"
+#include "tests/files/holding_child.h"
 #include "tests/support/child_process.h"
 
 namespace files::test {
@@ -66,8 +66,8 @@ void foreignDatabaseWithHotJournal(const std::string& path) {
 
 // A child process that holds the SQLite database at `path` open in a read transaction until it
 // is finished: SQLite's POSIX record locks, no flock.
-std::unique_ptr<ChildProcess> readTransactionOn(const std::string& path) {
-  return std::make_unique<ChildProcess>([path] {
+std::unique_ptr<HoldingChild> readTransactionOn(const std::string& path) {
+  return std::make_unique<HoldingChild>([path] {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 1;
     // Left open: the process holds its read lock until it ends.
@@ -237,10 +237,10 @@ TEST(CreationRace, TheCreationThatLosesOpensTheFileTheOtherMade) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.meets)) + " " + std::to_string(c.keptOpen));
     support::ScratchFolder folder;
     auto mine = declare(kPersonSpec, folder.file("category.aaa"));
-    std::unique_ptr<ChildProcess> winner;
+    std::unique_ptr<HoldingChild> winner;
     std::unique_ptr<FileDeclaration> theirs;  // the child's, open while it waits
     const auto makeItFirst = [&] {
-      winner = std::make_unique<ChildProcess>([&] {
+      winner = std::make_unique<HoldingChild>([&] {
         theirs = declare(kPersonSpec, folder.file("category.aaa"));
         CREATE(*theirs);
         if (ERRORCODE() != 0) return 1;
