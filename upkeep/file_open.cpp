@@ -307,6 +307,12 @@ void FileOpen::upgradeAndOpenAgain(bool withSqlStep, const char* finishedLine) {
   if (!isSql()) {
     if (files::STATUS(file_) != 0) files::CLOSE(file_);
     ds_UpgradeFile(file_);
+    // An old file the upgrade could not put back is tried again; while it is not back, what
+    // stands under its name is not opened.
+    if (!settleInterruptedUpgrade(completedFileName(file_.driver(), name_))) {
+      runtime::setFileError(runtime::AccessDeniedErr, "", "an upgrade of the file is unfinished");
+      return;
+    }
   }
   traceIf(levels_.detailTrace, finishedLine);
   guardedOpen();
