@@ -632,7 +632,7 @@ void FileUpgrade::finish() {
                 (counts_.duplicates == 0
                      ? std::string()
                      : " Duplicate keys left out: " + std::to_string(counts_.duplicates) + ".") +
-                reasonText() + backupKeptText());
+                backupKeptText() + (failure_.empty() ? std::string() : "." + reasonText()));
 }
 
 // The old file's name for the marker: empty when it is the data file's own.

@@ -121,8 +121,8 @@ TEST_F(UpgradeFailureTest, EachFailingStepIsReportedAndLeavesTheDataWhole) {
        90,
        Outcome::BackupKept,
        {m("M8") + " 90 " + runtime::errorText(90),
-        "Upkeep: Upgrade of projects.aaa incomplete: 60 of 60 records read, 1 refused. Reason: "
-        "90 File System Error. The old file is kept as: dstmp001"}},
+        "Upkeep: Upgrade of projects.aaa incomplete: 60 of 60 records read, 1 refused. The old "
+        "file is kept as: dstmp001. Reason: 90 File System Error."}},
       // A duplicate key is passed over without a box of its own, but its record is only in
       // the backup, which stays.
       {"duplicate",
@@ -146,8 +146,8 @@ TEST_F(UpgradeFailureTest, EachFailingStepIsReportedAndLeavesTheDataWhole) {
        Outcome::BackupKept,
        {"Upkeep: Error building keys [2] : 90 " + runtime::errorText(90) +
             " projects.aaa. The old file is kept as: dstmp001",
-        "Upkeep: Upgrade of projects.aaa incomplete: 60 of 60 records read, 0 refused. Reason: "
-        "90 File System Error. The old file is kept as: dstmp001"}},
+        "Upkeep: Upgrade of projects.aaa incomplete: 60 of 60 records read, 0 refused. The old "
+        "file is kept as: dstmp001. Reason: 90 File System Error."}},
   };
   writeOldProjects(kCount);
   for (const Case& c : cases) {
