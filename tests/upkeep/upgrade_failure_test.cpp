@@ -203,7 +203,7 @@ TEST_F(UpgradeFailureTest, EveryBoxOfAnUpgradeNamesTheSystemsReasonForARefusedWr
   };
   writeOldProjects(kCount);
   FailingWrites writes;
-  for (const int osError : {ENOSPC, EFBIG, EIO}) {
+  for (const int osError : {ENOSPC, EFBIG, EDQUOT, EIO}) {
     for (const Window& window : windows) {
       const std::string reason = std::strerror(osError);
       SCOPED_TRACE(std::string(window.what) + ", " + reason);
