@@ -145,10 +145,17 @@ void FileOpen::run() {
   if (!code_.empty()) {
     // Another process opening the same file waits for this open, upgrade included, to end.
     const std::string completed = completedFileName(file_.driver(), name_);
-    if (!upgradeLock_.acquire(completed)) {
-      runtime::setFileError(runtime::AccessDeniedErr, "",
-                            "the file is being upgraded in another process");
-      return normalExit();
+    switch (upgradeLock_.acquire(completed)) {
+      case UpgradeLock::Outcome::Held: break;
+      case UpgradeLock::Outcome::Busy:
+        runtime::setFileError(runtime::AccessDeniedErr, "",
+                              "the file is being upgraded in another process");
+        return normalExit();
+      case UpgradeLock::Outcome::Unusable:
+        // Unlocked, a second start could upgrade the file under this one.
+        runtime::STOP("Upkeep: " + upgradeLock_.refusal() + "; " + name_ + " is not opened.");
+        runtime::setFileError(runtime::AccessDeniedErr, "", upgradeLock_.refusal());
+        return normalExit();
     }
     if (!settleInterruptedUpgrade(completed, isSqlDriverCode(code_) ? &file_ : nullptr)) {
       // A half-converted file or table is never opened: the upgrade still runs elsewhere, or
@@ -300,6 +307,12 @@ void FileOpen::upgradeAndOpenAgain(bool withSqlStep, const char* finishedLine) {
   if (!isSql()) {
     if (files::STATUS(file_) != 0) files::CLOSE(file_);
     ds_UpgradeFile(file_);
+    // An old file the upgrade could not put back is tried again; while it is not back, what
+    // stands under its name is not opened.
+    if (!settleInterruptedUpgrade(completedFileName(file_.driver(), name_))) {
+      runtime::setFileError(runtime::AccessDeniedErr, "", "an upgrade of the file is unfinished");
+      return;
+    }
   }
   traceIf(levels_.detailTrace, finishedLine);
   guardedOpen();

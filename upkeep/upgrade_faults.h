@@ -21,6 +21,7 @@ enum class UpgradeStep {
   Sync,         // the new file is synced to the disk
   Finish,       // the new file is closed and counts as complete
   Cleanup,      // the backup and the marker are removed
+  PutBack,      // after a failure, the old file is put back under its own name
 };
 
 // Answers 0 to let the step run, else the runtime error it fails with.
@@ -30,7 +31,8 @@ using UpgradeStepHook = std::function<int(UpgradeStep)>;
 void setUpgradeStepHook(UpgradeStepHook hook);
 
 // What the hook answers for `step`; 0 without a hook. A non-zero answer is also set as the
-// calling thread's error.
+// calling thread's error, with the driver's text the hook set along with it (a system call's
+// reason, say); an answer of 0 leaves the error state as it was.
 int upgradeStepFault(UpgradeStep step);
 
 }  // namespace upkeep

@@ -120,7 +120,14 @@ class FileUpgrade {
   void finishKeys();
   void finish();
   bool UndoUpgrade();
-  void undoAfterFailure();
+  bool putOldFileBack();
+  bool undoAfterFailure();
+  // Keeps the reason of the error just set, unless an earlier failure's is kept already.
+  void noteFailure();
+  // What a box adds of the failure kept by noteFailure(); empty when none was.
+  std::string reasonText() const;
+  // What a box adds when the old file could not be put back; empty when it was.
+  std::string putBackText() const;
   std::string backupKeptText() const;
   std::string markedSource(const std::string& source) const;
 
@@ -141,6 +148,8 @@ class FileUpgrade {
   bool markerWritten_ = false;
   bool copied_ = false;           // the backup is a copy; the old file was left where it stood
   UpgradeMarkerLock markerLock_;  // held while the marker stands, against a settling elsewhere
+  std::string failure_;           // the first failure's error and the system's reason
+  std::string putBackFailure_;    // why the old file could not be put back; empty when it was
   CopyCounts counts_;
   std::optional<SqlInsertBatch> inserts_;  // where the server takes several rows in one INSERT
   FileUpgradeWaitWindow wait_;
@@ -307,7 +316,7 @@ bool FileUpgrade::BackupFile() {
   // A conversion whose table was made under a pending marker leaves this one to ds_FileOpen,
   // which drops the empty table before the marker goes.
   if (markerWritten_ && !conversionPending()) removeUpgradeMarker(target_);
-  runtime::STOP("Upkeep: " + messageText("M5"));
+  runtime::STOP("Upkeep: " + messageText("M5") + putBackText());
   return false;
 }
 
@@ -368,7 +377,7 @@ bool FileUpgrade::newFile() {
                                " " + errorDetails() + driverText();
       wait_.close();
       undoAfterFailure();
-      runtime::STOP(text);
+      runtime::STOP(text + putBackText());
       return false;
     }
   }
@@ -383,7 +392,7 @@ bool FileUpgrade::newFile() {
       runtime::CLIP(runtime::ERROR()) + " " + runtime::CLIP(runtime::FILEERROR());
   wait_.close();
   undoAfterFailure();
-  runtime::STOP(text);
+  runtime::STOP(text + putBackText());
   return false;
 }
 
@@ -417,7 +426,7 @@ bool FileUpgrade::openSource() {
     const std::string text = "Upkeep: " + messageText("M7") + " " + InFileName().clipped();
     wait_.close();
     undoAfterFailure();
-    runtime::STOP(text);
+    runtime::STOP(text + putBackText());
     return false;
   }
   wait_.activity(messageText((flags_ & 1) != 0 ? "M18" : "M12"));
@@ -530,6 +539,7 @@ void FileUpgrade::countWrite() {
     ++counts_.duplicates;
   } else {
     ++counts_.refused;
+    noteFailure();
     runtime::STOP("Upkeep: " + messageText("M8") + " " + errorDetails() +
                   " File Driver Error : " + runtime::CLIP(runtime::FILEERROR()));
   }
@@ -546,6 +556,7 @@ bool FileUpgrade::commit() {
     }
   }
   if (runtime::ERRORCODE() == 0) return true;
+  noteFailure();
   detail("Upkeep: commit failed: " + errorDetails());
   return false;
 }
@@ -562,6 +573,7 @@ void FileUpgrade::finishKeys() {
   if (upgradeStepFault(UpgradeStep::Build) == 0) files::BUILD(file_);
   if (runtime::ERRORCODE() != 0) {
     counts_.buildFailed = true;
+    noteFailure();
     runtime::STOP("Upkeep: Error building keys [2] : " + errorDetails() + " " + name_ +
                   driverText() + "." + backupKeptText());
   }
@@ -575,6 +587,7 @@ void FileUpgrade::finish() {
   if (unsyncedNewFile()) {
     if (upgradeStepFault(UpgradeStep::Sync) == 0) files::SEND(file_, "DISKSYNC=ON");
     if (runtime::ERRORCODE() != 0) {
+      noteFailure();
       detail("Upkeep: the new file cannot be synced: " + errorDetails());
       counts_.commitFailed = true;
     }
@@ -589,11 +602,11 @@ void FileUpgrade::finish() {
          " refused; the new file holds " + std::to_string(held));
   const bool lost = counts_.commitFailed || (!sqlConversion_ && held != counts_.written);
   if (lost || upgradeStepFault(UpgradeStep::Finish) != 0) {
-    const std::string text = "Upkeep: " + messageText("M8") + " " + name_ +
-                             ": the new file lost records, the old file was put back.";
+    if (!lost) noteFailure();
     wait_.close();
-    undoAfterFailure();
-    runtime::STOP(text);
+    const bool putBack = undoAfterFailure();
+    runtime::STOP("Upkeep: " + messageText("M8") + " " + name_ + ": the new file lost records" +
+                  (putBack ? ", the old file was put back." : ".") + reasonText() + putBackText());
     return;
   }
   // A record left out as a duplicate key is silently passed over while copying, but it is not
@@ -619,7 +632,7 @@ void FileUpgrade::finish() {
                 (counts_.duplicates == 0
                      ? std::string()
                      : " Duplicate keys left out: " + std::to_string(counts_.duplicates) + ".") +
-                backupKeptText());
+                backupKeptText() + (failure_.empty() ? std::string() : "." + reasonText()));
 }
 
 // The old file's name for the marker: empty when it is the data file's own.
@@ -629,11 +642,32 @@ std::string FileUpgrade::markedSource(const std::string& source) const {
 
 std::string FileUpgrade::backupKeptText() const { return " The old file is kept as: " + backup_; }
 
-// Removes the new file and renames the backup back to the old file's own name. A backup of the
-// data file itself goes back over the new file in one rename, which needs no room on the disk.
+void FileUpgrade::noteFailure() {
+  if (failure_.empty()) failure_ = errorDetails() + driverText();
+}
+
+std::string FileUpgrade::reasonText() const {
+  return failure_.empty() ? std::string() : " Reason: " + failure_ + ".";
+}
+
+std::string FileUpgrade::putBackText() const {
+  if (putBackFailure_.empty()) return {};
+  return " The old file could not be put back (" + putBackFailure_ + "); it is kept as " + backup_ +
+         " and goes back at the next open of the file.";
+}
+
+// Closes both files and puts the old file back (putOldFileBack); when that fails, keeps why.
 bool FileUpgrade::UndoUpgrade() {
   if (files::STATUS(file_) != 0) files::CLOSE(file_);
   if (files::STATUS(INFILE()) != 0) files::CLOSE(INFILE());
+  if (upgradeStepFault(UpgradeStep::PutBack) == 0 && putOldFileBack()) return true;
+  putBackFailure_ = errorDetails() + driverText();
+  return false;
+}
+
+// Removes the new file and renames the backup back to the old file's own name. A backup of the
+// data file itself goes back over the new file in one rename, which needs no room on the disk.
+bool FileUpgrade::putOldFileBack() {
   const std::string backup = completedFileName(INFILE().driver(), backup_);
   if (!sqlConversion_ && !copied_ && !contains(target_, "\\!") &&
       completedFileName(INFILE().driver(), source_) == target_) {
@@ -660,9 +694,11 @@ bool FileUpgrade::UndoUpgrade() {
 }
 
 // Puts the old file back after a failure past the backup; when that cannot be done now, the
-// marker stays and the next open puts it back.
-void FileUpgrade::undoAfterFailure() {
-  if (UndoUpgrade()) removeUpgradeMarker(target_);
+// marker stays and the next open puts it back. True when it is back.
+bool FileUpgrade::undoAfterFailure() {
+  if (!UndoUpgrade()) return false;
+  removeUpgradeMarker(target_);
+  return true;
 }
 
 }  // namespace

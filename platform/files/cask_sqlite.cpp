@@ -1,5 +1,6 @@
 #include "platform/files/cask_sqlite.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -7,7 +8,17 @@
 
 namespace files::sqlite {
 
+namespace {
+
+// True for an errno by which the system refuses to store data.
+bool storageRefusal(int osError) {
+  return osError == ENOSPC || osError == EFBIG || osError == EDQUOT || osError == EIO;
+}
+
+}  // namespace
+
 int fail(sqlite3* db, int rc) {
+  const int lastErrno = errno;
   int code = runtime::FileSystemErr;
   switch (rc & 0xFF) {
     case SQLITE_CONSTRAINT:
@@ -27,9 +38,14 @@ int fail(sqlite3* db, int rc) {
   }
   const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   std::string text = message != nullptr ? message : "";
-  // A write the system refused (a full disk, a file-size limit) says why.
+  // A write the system refused (a full disk, a file-size limit) says why. SQLite keeps no
+  // errno for a write that failed in a commit: the one that write left is taken when it is a
+  // refusal to store. Its own layer reports a write that found no room as "full" and drops the
+  // errno, which was ENOSPC.
   const int primary = rc & 0xFF;
-  const int osError = db != nullptr ? sqlite3_system_errno(db) : 0;
+  int osError = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if (osError == 0 && primary == SQLITE_IOERR && storageRefusal(lastErrno)) osError = lastErrno;
+  if (osError == 0 && primary == SQLITE_FULL) osError = ENOSPC;
   if ((primary == SQLITE_FULL || primary == SQLITE_IOERR) && osError != 0)
     text += std::string(" (") + std::strerror(osError) + ")";
   runtime::setFileError(code, std::to_string(rc), text);

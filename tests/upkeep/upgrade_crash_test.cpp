@@ -94,16 +94,6 @@ class UpgradeCrashTest : public UpgradeTest {
     }
   }
 
-  // The program's next start opens the file converted and leaves neither marker nor backup.
-  void expectConvertedAtNextStart() {
-    startProgram();
-    ASSERT_EQ(openProjects(), 0) << runtime::ERROR();
-    expectConverted(kRecords);
-    files::CLOSE(app::projects.get());
-    EXPECT_FALSE(files::EXISTS("projects.aaa.upk"));
-    EXPECT_FALSE(files::EXISTS("dstmp001.VKF"));
-  }
-
   std::string backupFolder;  // where the upgrade sets the old file aside: blank, the current one
   int oldSeen = 0;
   int newSeen = 0;
@@ -156,7 +146,7 @@ TEST_F(UpgradeCrashTest, AKillAtAnyPointLeavesTheWholeOldOrTheWholeNewFile) {
     const std::chrono::microseconds delay(1 + random() % span);
     upgradeInChild(0, delay);
     SCOPED_TRACE("after " + std::to_string(delay.count()) + " us");
-    expectConvertedAtNextStart();
+    expectConvertedAtNextStart(kRecords);
     if (HasFatalFailure()) return;
   }
   EXPECT_GT(oldSeen, 0);
@@ -222,20 +212,21 @@ TEST_F(UpgradeCrashTest, AnUpgradeRunningInAnotherProcessIsNotUndoneUnderIt) {
   EXPECT_TRUE(files::EXISTS("dstmp001.VKF"));
   child.resume();
   ASSERT_TRUE(child.wait().exitedWith(0)) << child.wait().text();
-  expectConvertedAtNextStart();
+  expectConvertedAtNextStart(kRecords);
 }
 
-// Two starts that both found the file to upgrade before either set it aside, where the folder
-// gives no upgrade lock (its lock file cannot be opened): the second to reach its backup finds
-// the first one's marker standing and leaves it, the file and the backup alone. When the first
-// is then killed, the next open finds the whole old file again.
+// Two starts that both found the file to upgrade before either set it aside, where they share
+// no upgrade lock (the first locks another file, as a start of a program without this lock
+// would): the second to reach its backup finds the first one's marker standing and leaves it,
+// the file and the backup alone. When the first is then killed, the next open finds the whole
+// old file again.
 TEST_F(UpgradeCrashTest, AnUpgradeStartedAlongsideAnotherLeavesTheOthersMarkerStanding) {
   const MemoryFolder memory;
-  std::filesystem::create_directory(kUpgradeLockFile);
   writeOldProjects(kRecords);
   startProgram();
   files::CLOSE(app::projects.get());
   support::ChildProcess first([this](support::ChildSide& side) {
+    upgradeLockFileName() = "Other.lck";
     if (!side.pause()) return 4;  // until the second start has searched
     setUpgradeStepHook([&, writes = 0](UpgradeStep step) mutable {
       if (step == UpgradeStep::Write && ++writes == 5) side.pause();  // until killed
@@ -301,7 +292,7 @@ TEST_F(UpgradeCrashTest, TwoStartsTogetherUpgradeTheFileOnceAndBothOpenIt) {
     two.resume();
     EXPECT_TRUE(one.wait().exitedWith(kOpened)) << one.wait().text();
     EXPECT_TRUE(two.wait().exitedWith(kOpened)) << two.wait().text();
-    expectConvertedAtNextStart();
+    expectConvertedAtNextStart(kRecords);
     files::CLOSE(app::projects.get());
     if (HasFailure()) return;
   }

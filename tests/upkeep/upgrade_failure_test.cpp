@@ -4,16 +4,20 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "app/dictionary/declarations.h"
+#include "platform/files/driver_error.h"
 #include "platform/files/file_driver.h"
 #include "platform/runtime/error_state.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/paths.h"
 #include "tests/support/child_process.h"
+#include "tests/upkeep/failing_writes.h"
 #include "tests/upkeep/upgrade_fixture.h"
 #include "upkeep/message_catalogue.h"
 #include "upkeep/structure_search.h"
@@ -118,7 +122,7 @@ TEST_F(UpgradeFailureTest, EachFailingStepIsReportedAndLeavesTheDataWhole) {
        Outcome::BackupKept,
        {m("M8") + " 90 " + runtime::errorText(90),
         "Upkeep: Upgrade of projects.aaa incomplete: 60 of 60 records read, 1 refused. The old "
-        "file is kept as: dstmp001"}},
+        "file is kept as: dstmp001. Reason: 90 File System Error."}},
       // A duplicate key is passed over without a box of its own, but its record is only in
       // the backup, which stays.
       {"duplicate",
@@ -143,7 +147,7 @@ TEST_F(UpgradeFailureTest, EachFailingStepIsReportedAndLeavesTheDataWhole) {
        {"Upkeep: Error building keys [2] : 90 " + runtime::errorText(90) +
             " projects.aaa. The old file is kept as: dstmp001",
         "Upkeep: Upgrade of projects.aaa incomplete: 60 of 60 records read, 0 refused. The old "
-        "file is kept as: dstmp001"}},
+        "file is kept as: dstmp001. Reason: 90 File System Error."}},
   };
   writeOldProjects(kCount);
   for (const Case& c : cases) {
@@ -178,8 +182,68 @@ TEST_F(UpgradeFailureTest, EachFailingStepIsReportedAndLeavesTheDataWhole) {
   }
 }
 
+// Writes refused by the system at each step of an upgrade, for each of its reasons: every box
+// the upgrade shows names the system's reason, and the old records stay on disk. The writes of
+// the database engine fail from the step named to the other one; the put-back fails itself, as
+// a rename the system refuses, after the new file is found short: the open then puts the old
+// file back before it opens anything under its name.
+TEST_F(UpgradeFailureTest, EveryBoxOfAnUpgradeNamesTheSystemsReasonForARefusedWrite) {
+  struct Window {
+    const char* what;
+    UpgradeStep from;   // the writes fail from this step
+    UpgradeStep until;  // to this one
+    Outcome outcome;
+  };
+  const Window windows[] = {
+      {"creation", UpgradeStep::Create, UpgradeStep::PutBack, Outcome::OldFileBack},
+      {"copy of the records", UpgradeStep::Write, UpgradeStep::Commit, Outcome::BackupKept},
+      {"copy's commit", UpgradeStep::Commit, UpgradeStep::Build, Outcome::OldFileBack},
+      {"key build", UpgradeStep::Build, UpgradeStep::Sync, Outcome::BackupKept},
+      {"put-back", UpgradeStep::PutBack, UpgradeStep::PutBack, Outcome::OldFileBack},
+  };
+  writeOldProjects(kCount);
+  FailingWrites writes;
+  for (const int osError : {ENOSPC, EFBIG, EDQUOT, EIO}) {
+    for (const Window& window : windows) {
+      const std::string reason = std::strerror(osError);
+      SCOPED_TRACE(std::string(window.what) + ", " + reason);
+      files::COPY("projects.aaa", "pristine.aaa");
+      startProgram();
+      const bool putBack = window.from == UpgradeStep::PutBack;
+      setUpgradeStepHook([&](UpgradeStep step) {
+        if (putBack && step == UpgradeStep::Finish) return int{runtime::FileSystemErr};
+        if (putBack && step == UpgradeStep::PutBack) return files::systemError(osError);
+        if (step == window.until) writes.failWith(0);
+        if (step == window.from) writes.failWith(osError);
+        return 0;
+      });
+      for (int i = 0; i < kCount + 2; ++i) answers.addAnswer(runtime::ButtonIgnore);
+      const std::size_t shownBefore = answers.shown().size();
+      openProjects();
+      writes.failWith(0);
+      setUpgradeStepHook({});
+      files::CLOSE(app::projects.get());
+      const std::vector<runtime::MessageRequest> shown = answers.shown();
+      ASSERT_GT(shown.size(), shownBefore) << "the user is told";
+      for (std::size_t i = shownBefore; i < shown.size(); ++i)
+        EXPECT_NE(shown[i].text.find(reason), std::string::npos) << shown[i].text;
+      EXPECT_FALSE(files::EXISTS("projects.aaa.upk"));
+      if (window.outcome == Outcome::OldFileBack) {
+        EXPECT_FALSE(files::EXISTS("dstmp001.VKF"));
+        expectOld(kCount);
+      } else {
+        expectBackupWhole();
+        files::REMOVE("new.aaa");
+      }
+      files::REMOVE("projects.aaa");
+      files::RENAME("pristine.aaa", "projects.aaa");
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // A full disk, as a file size limit in a child process: whatever the upgrade reached, the old
-// records are all still on disk.
+// records are all still on disk, and the user is told the system's reason.
 TEST_F(UpgradeFailureTest, AFullDiskLeavesTheOldDataWhole) {
   constexpr int kMany = 3000;
   writeOldProjects(kMany);
@@ -198,6 +262,8 @@ TEST_F(UpgradeFailureTest, AFullDiskLeavesTheOldDataWhole) {
     return 0;
   });
   ASSERT_TRUE(child.wait().exitedWith(0)) << child.wait().text();
+  EXPECT_NE(support::readFile(boxes).find("File too large"), std::string::npos)
+      << support::readFile(boxes);
   std::ifstream in(boxes);
   std::string first;
   std::getline(in, first);

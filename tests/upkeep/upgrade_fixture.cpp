@@ -166,6 +166,15 @@ void UpgradeTest::expectConverted(int count) {
   EXPECT_EQ(r.THREADLINK.clipped(), threadLink(count));
 }
 
+void UpgradeTest::expectConvertedAtNextStart(int count) {
+  startProgram();
+  ASSERT_EQ(openProjects(), 0) << runtime::ERROR();
+  expectConverted(count);
+  files::CLOSE(app::projects.get());
+  EXPECT_FALSE(files::EXISTS("projects.aaa.upk"));
+  EXPECT_FALSE(files::EXISTS("dstmp001.VKF"));
+}
+
 void UpgradeTest::expectOld(int count) {
   files::OPEN(oldProjects, 0x40);
   ASSERT_EQ(runtime::ERRORCODE(), 0) << runtime::ERROR();

@@ -55,6 +55,9 @@ class UpgradeTest : public EngineTest {
   // Checks that the open projects file holds `count` records, each the converted old record
   // of its ID, and that its keys read them back.
   void expectConverted(int count);
+  // The program's next start opens the file converted, with `count` records, and leaves
+  // neither marker nor backup.
+  void expectConvertedAtNextStart(int count);
   // Checks that "projects.aaa" reads with the old declaration and holds `count` old records.
   void expectOld(int count);
   // The texts of the boxes shown so far.
