@@ -4,10 +4,8 @@
 // setting or schema.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/files/file_driver.h"
@@ -20,6 +18,7 @@
 #include "platform/runtime/field_types.h"
 #include "platform/runtime/record_layout.h"
 #include "tests/files/sql_servers.h"
+#include "tests/files/sql_sessions.h"
 
 namespace files::test {
 namespace {
@@ -29,47 +28,6 @@ struct Row {
 };
 constexpr runtime::FieldDef kRowFields[] = {GD_FIELD(Row, ID, "ROW:ID")};
 
-// The first column of the first answer row of `query` on `connection`; empty when none.
-std::string firstValue(SqlConnection& connection, const std::string& query) {
-  SqlRow row;
-  if (!connection.execute(query, {}) || !connection.fetch(row) || row.empty()) return {};
-  std::string value = row[0].value.value_or("");
-  while (connection.fetch(row)) {
-  }
-  return value;
-}
-
-// How a server names a session, ends it from another and tells whether it is still there.
-struct SessionTerms {
-  std::string ownNumber;                                 // answers the session's number
-  std::string (*end)(const std::string& number);         // ends that session
-  std::string (*stillThere)(const std::string& number);  // answers 1 while it is there
-};
-
-SessionTerms sessionTerms(SqlBackend backend) {
-  switch (backend) {
-    case SqlBackend::PostgreSQL:
-      return {"SELECT pg_backend_pid()",
-              [](const std::string& n) { return "SELECT pg_terminate_backend(" + n + ")"; },
-              [](const std::string& n) {
-                return "SELECT count(*) FROM pg_stat_activity WHERE pid = " + n;
-              }};
-    case SqlBackend::MySql:
-      return {"SELECT CONNECTION_ID()", [](const std::string& n) { return "KILL " + n; },
-              [](const std::string& n) {
-                return "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + n;
-              }};
-    default:
-      return {"SELECT CURRENT_CONNECTION FROM RDB$DATABASE",
-              [](const std::string& n) {
-                return "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + n;
-              },
-              [](const std::string& n) {
-                return "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + n;
-              }};
-  }
-}
-
 class HandOffLiveTest : public ::testing::TestWithParam<LiveServer> {
  protected:
   void SetUp() override {
@@ -77,11 +35,10 @@ class HandOffLiveTest : public ::testing::TestWithParam<LiveServer> {
     SqlError error;
     plain = connectSql(owner, error);
     ASSERT_NE(plain, nullptr) << error.state << " " << error.text;
-    terms = sessionTerms(GetParam().backend);
     // Every connection the driver makes notes its session's number.
     previous = setSqlConnector([this](Driver driver, std::string_view text, SqlError& failure) {
       std::unique_ptr<SqlConnection> made = connectSql(odbcConnectionText(driver, text), failure);
-      if (made != nullptr) sessions.push_back(firstValue(*made, terms.ownNumber));
+      if (made != nullptr) sessions.push_back(sessionNumber(*made));
       return made;
     });
     first = declare(uniqueTableName("gd_handoff_a"));
@@ -121,14 +78,6 @@ class HandOffLiveTest : public ::testing::TestWithParam<LiveServer> {
                                                       .recordSize = sizeof(Row)});
   }
 
-  // Ends the session `number` from the test's own connection and waits until it is gone.
-  void endSession(const std::string& number) {
-    ASSERT_TRUE(plain->execute(terms.end(number), {})) << plain->lastError().text;
-    for (int tries = 0; tries < 500 && firstValue(*plain, terms.stillThere(number)) != "0"; ++tries)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(firstValue(*plain, terms.stillThere(number)), "0") << "session " << number;
-  }
-
   // The first answer row's number of `statement` sent on the open `file` as the program sends.
   std::int32_t answerOf(FileDeclaration& file, const std::string& statement) {
     setProperty(file, PropSqlStatement, statement);
@@ -141,7 +90,6 @@ class HandOffLiveTest : public ::testing::TestWithParam<LiveServer> {
   std::string owner;
   std::string otherSchema;  // PostgreSQL: a schema with a table of the second file's name
   std::unique_ptr<SqlConnection> plain;
-  SessionTerms terms;
   SqlConnector previous;
   std::vector<std::string> sessions;  // the session numbers of the driver's connections
   std::unique_ptr<FileDeclaration> first;
@@ -156,7 +104,7 @@ TEST_P(HandOffLiveTest, AKeptConnectionWhoseSessionTheServerEndedGivesWayToANewO
   ASSERT_EQ(runtime::ERRORCODE(), 0) << runtime::FILEERROR();
   CLOSE(*first);
   ASSERT_EQ(sessions.size(), 1u);
-  endSession(sessions[0]);
+  ASSERT_TRUE(endSession(*plain, sessions[0])) << plain->lastError().text;
 
   OPEN(*second, 0x42);
   ASSERT_EQ(runtime::ERRORCODE(), 0) << runtime::FILEERRORCODE() << " " << runtime::FILEERROR();
