@@ -106,6 +106,10 @@ class SqlConnection {
   virtual bool setAutoCommit(bool on) = 0;
   virtual bool commit() = 0;
   virtual bool rollback() = 0;
+  // Whether the server still answers on this connection, asked with one round trip: a session
+  // the server ended while the connection lay idle (a restart, a kill) answers false, with
+  // lastError() set, before any statement is sent on it.
+  virtual bool alive() = 0;
 
   // The dialect the server speaks, and its product version text.
   virtual SqlBackend backend() const = 0;

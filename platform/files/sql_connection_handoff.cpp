@@ -1,9 +1,6 @@
 #include "platform/files/sql_connection_handoff.h"
 
-#include <array>
 #include <string>
-
-#include "platform/runtime/case_fold.h"
 
 namespace files {
 namespace {
@@ -20,17 +17,6 @@ KeptConnection& kept() {
   return slot;
 }
 
-// The statement's words in upper case with single spaces, for the checks below.
-std::string normalWords(std::string_view statement) {
-  std::string words;
-  for (const char c : runtime::foldCase(statement)) {
-    const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    if (space && (words.empty() || words.back() == ' ')) continue;
-    words += space ? ' ' : c;
-  }
-  return words;
-}
-
 }  // namespace
 
 SqlConnectionHandOff::SqlConnectionHandOff() { ++kept().handOffs; }
@@ -38,6 +24,8 @@ SqlConnectionHandOff::SqlConnectionHandOff() { ++kept().handOffs; }
 SqlConnectionHandOff::~SqlConnectionHandOff() {
   if (--kept().handOffs == 0) kept().connection.reset();
 }
+
+bool engineAtWork() { return kept().handOffs > 0; }
 
 void keepSqlConnection(Driver driver, std::string_view owner,
                        std::unique_ptr<SqlConnection> connection) {
@@ -54,22 +42,12 @@ void keepSqlConnection(Driver driver, std::string_view owner,
 std::unique_ptr<SqlConnection> takeKeptSqlConnection(Driver driver, std::string_view owner) {
   KeptConnection& slot = kept();
   if (slot.connection == nullptr || slot.driver != driver || slot.owner != owner) return nullptr;
-  return std::move(slot.connection);
-}
-
-bool keepsSessionState(std::string_view statement) {
-  const std::string words = normalWords(statement);
-  // A temporary table ("TEMP", SQL Server's "#name") or a setting made by a query lives on in
-  // the session.
-  if (words.find("TEMP") != std::string::npos || words.find('#') != std::string::npos ||
-      words.find("SET_CONFIG") != std::string::npos)
-    return false;
-  constexpr std::array<std::string_view, 10> kLeaveSession = {
-      "SELECT ",       "INSERT ",        "UPDATE ",      "DELETE ",     "CREATE TABLE ",
-      "CREATE INDEX ", "CREATE UNIQUE ", "ALTER TABLE ", "DROP TABLE ", "DROP INDEX "};
-  for (const std::string_view start : kLeaveSession)
-    if (words.starts_with(start)) return true;
-  return false;
+  std::unique_ptr<SqlConnection> connection = std::move(slot.connection);
+  // The server may have ended the session while it was kept (a restart, a kill, a time limit
+  // on idle sessions): asked first, so that a new connection serves the open this one would
+  // fail, and no statement is ever sent twice.
+  if (!connection->alive()) return nullptr;
+  return connection;
 }
 
 }  // namespace files

@@ -1,9 +1,9 @@
 // While a conversion runs on a thread, the SQL connection of a file that closed (or whose open
 // failed) is kept and handed to the next open of the same driver and owner on that thread,
 // instead of a new connection for each of the conversion's opens. Only a connection whose
-// session is still as it was connected is kept: in autocommit, no transaction open, and having
-// run only statements that change no session state. A kept connection belongs to no file, so
-// a statement never runs inside another file's transaction.
+// session is still as it was connected is kept: in autocommit, no transaction open, and with
+// no statement of the program's own run on it. A kept connection belongs to no file, so a
+// statement never runs inside another file's transaction.
 #pragma once
 
 #include <memory>
@@ -15,7 +15,9 @@
 namespace files {
 
 // Connections are kept while one of these lives on the thread; the last one to end closes
-// the connection still kept.
+// the connection still kept. The engine makes one for the time it works on the thread (its
+// open of a file, the SQL part of a registration), so that a statement sent meanwhile is the
+// engine's own.
 class SqlConnectionHandOff {
  public:
   SqlConnectionHandOff();
@@ -24,17 +26,17 @@ class SqlConnectionHandOff {
   SqlConnectionHandOff& operator=(const SqlConnectionHandOff&) = delete;
 };
 
+// Whether a statement sent on this thread now is the engine's own: a hand-off runs here. One
+// sent while none runs is the program's.
+bool engineAtWork();
+
 // Keeps `connection` for the next open of `driver` and `owner` on this thread when a hand-off
 // is running and the connection was never lost (no SQLSTATE of class 08); else it is closed.
 void keepSqlConnection(Driver driver, std::string_view owner,
                        std::unique_ptr<SqlConnection> connection);
 
-// The kept connection of `driver` and `owner`, taken from the keeping; null when there is none.
+// The kept connection of `driver` and `owner`, taken from the keeping; null when there is none,
+// or when the server no longer answers on it (it is then closed).
 std::unique_ptr<SqlConnection> takeKeptSqlConnection(Driver driver, std::string_view owner);
-
-// Whether `statement` leaves the session as it was: a query, a change of rows, or the creation,
-// change or removal of a lasting table or index. Anything else (SET, a procedure call, a
-// temporary table, a transaction statement) may change the session and is taken as doing so.
-bool keepsSessionState(std::string_view statement);
 
 }  // namespace files

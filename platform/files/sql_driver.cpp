@@ -82,7 +82,7 @@ struct SqlTable {
   std::unique_ptr<SqlConnection> connection;
   Driver driver = Driver::Odbc;
   std::string owner;
-  bool sessionAsConnected = true;  // no statement and no transaction changed the session
+  bool sessionAsConnected = true;  // no statement of the program's, no transaction left open
   SqlBackend backend = SqlBackend::Generic;
   std::string schema;
   std::string table;
@@ -134,7 +134,6 @@ struct SqlTable {
   // Runs a statement; 0 or the error (set).
   int run(std::string_view statement, std::span<SqlParam> params = {}) {
     runtime::clearError();
-    sessionAsConnected = sessionAsConnected && keepsSessionState(statement);
     return connection->execute(statement, params) ? 0 : serverRefused(connection->lastError());
   }
 
@@ -162,6 +161,10 @@ class SqlFile final : public DriverFile {
 
   // Sends a statement of the application's; its answer becomes the current one.
   int statement(std::string_view text) {
+    // What the program sends may change the session in ways its words do not show (a lock
+    // taken by a query, a setting changed by an UPDATE, a second statement after a semicolon):
+    // its connection is never handed on. The engine's own statements are known.
+    if (!engineAtWork()) table_.sessionAsConnected = false;
     std::vector<CallArgument> arguments;
     const std::optional<std::string> call = procedureCall(text, arguments);
     std::vector<SqlParam> params;
@@ -608,8 +611,8 @@ int sendSqlStatementByOwner(FileDeclaration& file, std::string_view statement) {
   }
   const int result =
       connection->execute(statement, {}) ? 0 : serverRefused(connection->lastError());
-  if (keepsSessionState(statement))
-    keepSqlConnection(file.driver(), file.owner(), std::move(connection));
+  // Kept only while a hand-off runs, that is when the engine sent the statement.
+  keepSqlConnection(file.driver(), file.owner(), std::move(connection));
   return result;
 }
 

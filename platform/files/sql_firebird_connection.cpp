@@ -212,6 +212,12 @@ class FirebirdConnection final : public SqlConnection {
     return endTransaction(false);
   }
 
+  bool alive() override {
+    clearFailure();
+    Status status;
+    return !fb_ping(status.vector, &db_) || failWith(status);
+  }
+
   SqlBackend backend() const override { return SqlBackend::Firebird; }
 
   std::string serverVersion() override {

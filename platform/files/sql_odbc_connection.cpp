@@ -170,6 +170,17 @@ class OdbcConnection final : public SqlConnection {
   bool commit() override { return endTransaction(SQL_COMMIT); }
   bool rollback() override { return endTransaction(SQL_ROLLBACK); }
 
+  bool alive() override {
+    // The cheapest query of each dialect. The drivers' own flag for a dead connection cannot
+    // tell: psqlODBC sets it only after a statement failed.
+    std::string_view probe = "SELECT 1";
+    if (backend_ == SqlBackend::Oracle) probe = "SELECT 1 FROM DUAL";
+    if (backend_ == SqlBackend::Firebird) probe = "SELECT 1 FROM RDB$DATABASE";
+    const bool answered = execute(probe, {});
+    closeAnswer();
+    return answered;
+  }
+
   SqlBackend backend() const override { return backend_; }
   std::string serverVersion() override { return info(SQL_DBMS_VER); }
 

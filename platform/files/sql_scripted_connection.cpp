@@ -4,7 +4,8 @@ namespace files {
 
 class ScriptedConnection final : public SqlConnection {
  public:
-  explicit ScriptedConnection(std::shared_ptr<SqlScript> script) : script_(std::move(script)) {}
+  ScriptedConnection(std::shared_ptr<SqlScript> script, int session)
+      : script_(std::move(script)), session_(session) {}
 
   bool takesManyRows() const override {
     const std::lock_guard lock(script_->lock_);
@@ -20,6 +21,7 @@ class ScriptedConnection final : public SqlConnection {
     clearFailure();
     rows_.clear();
     next_ = 0;
+    if (!alive()) return false;
     const std::lock_guard lock(script_->lock_);
     script_->calls_.push_back({std::string(statement), {params.begin(), params.end()}});
     for (SqlScript::Rule& rule : script_->rules_) {
@@ -49,13 +51,21 @@ class ScriptedConnection final : public SqlConnection {
 
   std::optional<std::vector<SqlColumnInfo>> columns(std::string_view schema,
                                                     std::string_view table) override {
-    clearFailure();
+    if (!alive()) return std::nullopt;
     const std::string name =
         schema.empty() ? std::string(table) : std::string(schema) + "." + std::string(table);
     const std::lock_guard lock(script_->lock_);
     const auto found = script_->tables_.find(name);
     if (found == script_->tables_.end()) return std::vector<SqlColumnInfo>{};
     return found->second;
+  }
+
+  bool alive() override {
+    clearFailure();
+    const std::lock_guard lock(script_->lock_);
+    if (session_ == script_->sessionsEnded_) return true;
+    fail("08S01", "the connection has been lost");
+    return false;
   }
 
   bool setAutoCommit(bool) override { return true; }
@@ -66,6 +76,7 @@ class ScriptedConnection final : public SqlConnection {
 
  private:
   std::shared_ptr<SqlScript> script_;
+  int session_;  // the script's endSessions() count when this connection was made
   std::vector<SqlRow> rows_;
   std::size_t next_ = 0;
 };
@@ -90,6 +101,11 @@ void SqlScript::takeManyRows(bool on) {
   manyRows_ = on;
 }
 
+void SqlScript::endSessions() {
+  const std::lock_guard guard(lock_);
+  ++sessionsEnded_;
+}
+
 std::vector<SqlScript::Call> SqlScript::calls() const {
   const std::lock_guard lock(lock_);
   return calls_;
@@ -108,14 +124,16 @@ void SqlScript::clearCalls() {
 
 std::unique_ptr<SqlConnection> SqlScript::connect(const std::shared_ptr<SqlScript>& script,
                                                   SqlError& error) {
+  int session = 0;
   {
     const std::lock_guard lock(script->lock_);
     if (script->loginError_) {
       error = *script->loginError_;
       return nullptr;
     }
+    session = script->sessionsEnded_;
   }
-  return std::make_unique<ScriptedConnection>(script);
+  return std::make_unique<ScriptedConnection>(script, session);
 }
 
 }  // namespace files

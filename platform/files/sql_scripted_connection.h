@@ -44,6 +44,9 @@ class SqlScript {
   void refuseLogin(std::optional<SqlError> error);
   // Whether the server takes several rows in one INSERT (insertRows); by default it does not.
   void takeManyRows(bool on);
+  // Ends every session open now, as a restart or a kill on the server would: their statements
+  // then fail with 08S01 and alive() answers false. Later connections work.
+  void endSessions();
 
   // The statements sent so far, oldest first.
   std::vector<Call> calls() const;
@@ -64,6 +67,7 @@ class SqlScript {
   std::map<std::string, std::vector<SqlColumnInfo>> tables_;
   std::optional<SqlError> loginError_;
   bool manyRows_ = false;
+  int sessionsEnded_ = 0;  // endSessions() so far; a connection made before the last is gone
   std::vector<Call> calls_;
 };
 

@@ -1,11 +1,12 @@
 // The connection a closed SQL file leaves to the next open of its owner during a hand-off: it
-// is taken over only while its session is still as connected, and never outside a hand-off.
+// is taken over only while its session is still as connected and the server still answers on
+// it, and never outside a hand-off.
 #include "platform/files/sql_connection_handoff.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/files/file_driver.h"
@@ -53,38 +54,53 @@ class ConnectionHandOffTest : public ::testing::Test {
   FileDeclaration missing = declareTable("missing");
 };
 
+// The program opens the first file; the engine, at work in a hand-off, closes it (as its open of
+// a file the program holds open does) and opens the second. Whether the second open takes the
+// first file's connection over depends on who sent what on it, not on the statement's words.
 TEST_F(ConnectionHandOffTest, TheNextOpenTakesOverOnlyASessionAsConnected) {
-  // What the first file does before it closes, and how many connections the two opens made.
+  enum class Sender : std::uint8_t { Nobody, Program, Engine };
   struct Case {
     const char* what;
-    std::optional<std::string> statement;  // sent on the first file
-    bool transaction;                      // LOGOUT, closed without a COMMIT
-    int connects;
+    Sender sender;
+    std::string statement;
+    bool transaction = false;  // LOGOUT, closed without a COMMIT
+    bool serverEnds = false;   // the server ends the session while it is kept
+    int connects = 1;          // made by the two opens
   };
   const Case cases[] = {
-      {"nothing", std::nullopt, false, 1},
-      {"a query", "select ID from first", false, 1},
-      {"a lasting table made", "create table third (a int)", false, 1},
-      {"a session setting", "SET DATEFORMAT ymd", false, 2},
-      {"a procedure call", "CALL sp_who", false, 2},
-      {"a temporary table", "create table #scratch (a int)", false, 2},
-      {"a temporary table", "SELECT 1 INTO TEMP scratch", false, 2},
-      {"an open transaction", std::nullopt, true, 2},
-      {"a lost connection", "select ID from first where lost", false, 2},
+      {"nothing", Sender::Nobody, ""},
+      {"the engine's query", Sender::Engine, "select ID from first"},
+      {"the engine's lasting table", Sender::Engine, "create table third (a int)"},
+      {"the engine's procedure call", Sender::Engine, "CALL sp_pkeys('first')"},
+      {"the program's query", Sender::Program, "select ID from first", false, false, 2},
+      {"the program's advisory lock", Sender::Program, "SELECT pg_advisory_lock(42)", false, false,
+       2},
+      {"the program's setting by an UPDATE", Sender::Program,
+       "UPDATE pg_settings SET setting = 'other' WHERE name = 'search_path'", false, false, 2},
+      {"the program's setting after a query", Sender::Program, "SELECT 1; SET search_path TO other",
+       false, false, 2},
+      {"the program's session setting", Sender::Program, "SET DATEFORMAT ymd", false, false, 2},
+      {"an open transaction", Sender::Nobody, "", true, false, 2},
+      {"a lost connection", Sender::Engine, "select ID from first where lost", false, false, 2},
+      {"a session the server ended while kept", Sender::Nobody, "", false, true, 2},
   };
   script->answer({.match = "where lost", .error = SqlError{"08S01", "communication link failure"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     connects = 0;
-    const SqlConnectionHandOff handOff;
     OPEN(first, 0x42);
     ASSERT_EQ(runtime::ERRORCODE(), 0) << runtime::FILEERROR();
-    if (c.statement) sendSqlStatement(first, *c.statement);
-    if (c.transaction) LOGOUT(1, first);
-    CLOSE(first);
-    OPEN(second, 0x42);
-    ASSERT_EQ(runtime::ERRORCODE(), 0) << runtime::FILEERROR();
-    CLOSE(second);
+    if (c.sender == Sender::Program) sendSqlStatement(first, c.statement);
+    {
+      const SqlConnectionHandOff handOff;
+      if (c.sender == Sender::Engine) sendSqlStatement(first, c.statement);
+      if (c.transaction) LOGOUT(1, first);
+      CLOSE(first);
+      if (c.serverEnds) script->endSessions();
+      OPEN(second, 0x42);
+      ASSERT_EQ(runtime::ERRORCODE(), 0) << runtime::FILEERRORCODE() << " " << runtime::FILEERROR();
+      CLOSE(second);
+    }
     EXPECT_EQ(connects, c.connects);
   }
 }

@@ -51,6 +51,7 @@ class RecordingConnection final : public files::SqlConnection {
     return outcome(relay(inner_->commit()));
   }
   bool rollback() override { return relay(inner_->rollback()); }
+  bool alive() override { return relay(inner_->alive()); }
   files::SqlBackend backend() const override { return inner_->backend(); }
   std::string serverVersion() override { return inner_->serverVersion(); }
 
