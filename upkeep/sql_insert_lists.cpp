@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/files/file_declaration.h"
+#include "platform/files/sql_column_name.h"
 #include "platform/files/sql_columns.h"
 #include "platform/files/sql_quoting.h"
 #include "platform/os/debug_output.h"
@@ -80,6 +81,17 @@ std::string binaryLiteral(std::string_view bytes, std::string_view kind, bool he
   return hexNumbers ? literal : "X'" + literal.substr(2) + "'";
 }
 
+// The server whose quoting the lists' names take: SQL Server where binary values go as
+// hexadecimal numbers, else the one the ODBC backend kind names; standard SQL for the others.
+files::SqlBackend quotingBackend(std::string_view kind, bool hexNumbers) {
+  const std::string upper = runtime::UPPER(kind);
+  if (hexNumbers) return files::SqlBackend::SqlServer;
+  if (isMySql(upper)) return files::SqlBackend::MySql;
+  if (upper == "POSTGRES") return files::SqlBackend::PostgreSQL;
+  if (upper == "FIREBIRD") return files::SqlBackend::Firebird;
+  return files::SqlBackend::Generic;
+}
+
 DateTimePair* pairWith(std::string DateTimePair::*member, std::string_view name) {
   for (DateTimePair& pair : DTQ())
     if (runtime::equalTextNoCase(pair.*member, name)) return &pair;
@@ -102,24 +114,14 @@ std::string_view SqlInsertLists::FieldValues() const {
 }
 
 std::string SqlInsertLists::columnName(const FieldEntry& field) {
-  std::string name = runtime::CLIP(field.EXTNAME);
-  if (name.empty()) {
-    name = runtime::CLIP(field.NAME);
-  } else {
-    const std::string upper = runtime::UPPER(name);
-    for (const std::string_view attribute : {"READONLY", "BINARY"}) {
-      const int at = runtime::INSTRING(attribute, upper);
-      if (at == 0) continue;
-      // The attribute follows the name and one separator character.
-      name = runtime::CLIP(name.substr(0, static_cast<std::size_t>(std::max(at - 2, 0))));
-      break;
-    }
-  }
-  if (!field.OVERED) {
-    const std::size_t colon = name.find(':');
-    if (colon != std::string::npos) name.erase(0, colon + 1);
-  }
-  return name;
+  if (field.TYPE == kMemoEntryType) return files::memoColumnName(field.EXTNAME, field.NAME).name;
+  return files::fieldColumnName(field.EXTNAME, field.NAME).name;
+}
+
+std::string SqlInsertLists::inStatement(const std::string& name) const {
+  if (files::isPlainIdentifier(name)) return name;
+  const files::SqlBackend backend = quotingBackend(backendKind, hexNumbers);
+  return files::quoteIdentifier(backend, files::namedInCase(backend, name)).value_or("\"\"");
 }
 
 void SqlInsertLists::add(const std::string& column, std::string_view literal) {
@@ -134,7 +136,7 @@ void SqlInsertLists::addField(const FieldEntry& field, const FieldElement& value
   const UpgradeOptions& options = registration().options;
   const bool zeroIsNull = options.zeroNullConvert == 1;
   const bool noDateIsNull = options.zeroNullConvert != 0;
-  const std::string column = columnName(field);
+  const std::string column = inStatement(columnName(field));
   const unsigned char* bytes = value.bytes;
   switch (static_cast<FieldType>(value.type)) {
     case FieldType::Byte:
@@ -241,7 +243,7 @@ void SqlInsertLists::addDateTimePairs() {
     if (colon != std::string::npos) column.erase(0, colon + 1);
     if (!timeAloneTaken && refusal_.empty() && runtime::CLIP(pair.DATEVALUE).empty())
       refusal_ = "A time without a date cannot go into the date-time column " + column;
-    add(column, "'" + value + "'");
+    add(inStatement(column), "'" + value + "'");
   }
 }
 

@@ -4,18 +4,6 @@
 
 namespace upkeep_sql {
 
-bool isPlainIdentifier(std::string_view name) {
-  if (name.empty()) return false;
-  const auto letter = [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-  };
-  if (!letter(name.front())) return false;
-  for (const char c : name) {
-    if (!letter(c) && !(c >= '0' && c <= '9') && c != '$' && c != '#') return false;
-  }
-  return true;
-}
-
 std::string quotedName(std::string_view code, std::string_view name) {
   if (auto quoted = QuotedName(code, name)) return *quoted;
   return "\"\"";
@@ -26,8 +14,8 @@ std::string bareName(std::string_view code, std::string_view name) {
   const bool quotingKeepsMeaning = backend == files::SqlBackend::SqlServer ||
                                    backend == files::SqlBackend::SqlAnywhere ||
                                    backend == files::SqlBackend::MySql;
-  return !quotingKeepsMeaning && isPlainIdentifier(name) ? std::string(name)
-                                                         : quotedName(code, name);
+  return !quotingKeepsMeaning && files::isPlainIdentifier(name) ? std::string(name)
+                                                                : quotedName(code, name);
 }
 
 std::string quotedLiteral(std::string_view code, std::string_view text) {

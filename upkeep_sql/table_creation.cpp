@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/files/sql_column_name.h"
 #include "platform/runtime/text.h"
 #include "upkeep/open_flags.h"
 #include "upkeep/registration_tables.h"
@@ -24,7 +25,8 @@ namespace {
 
 using Dialect = StatementDialect;
 
-// The longest name of a key on the servers that keep key names per schema; 0 elsewhere.
+// The most bytes in the name of a key on the servers that keep key names per schema; 0
+// elsewhere.
 std::size_t schemaWideKeyNameLimit(Dialect dialect) {
   switch (dialect) {
     case Dialect::Mss: return 128;
@@ -44,24 +46,6 @@ std::string keySqlName(Dialect dialect, const std::string& keyName) {
   if (limit == 0 || table.empty()) return CasedName(keyName);
   const std::size_t room = limit > keyName.size() + 1 ? limit - keyName.size() - 1 : 0;
   return CasedName(table.substr(0, room) + "_" + keyName);
-}
-
-// The column name an external name gives: between its double quotes, before an option word
-// (less the separator before it), or the name itself.
-std::string externalColumnName(const std::string& external, bool& binary) {
-  binary = false;
-  if (external.front() == '"') {
-    const std::size_t last = external.rfind('"');
-    return last > 0 ? external.substr(1, last - 1) : external.substr(1);
-  }
-  const std::string upper = runtime::UPPER(external);
-  for (const std::string_view option : {"READONLY", "BINARY", "CHECKFORNULL"}) {
-    const std::size_t at = upper.find(option);
-    if (at == std::string::npos) continue;
-    binary = option == "BINARY";
-    return external.substr(0, at > 0 ? at - 1 : 0);
-  }
-  return external;
 }
 
 // The column's name and type as the CREATE TABLE writes them; empty for an unknown backend.
@@ -100,6 +84,31 @@ void refuseField(Dialect dialect, const std::string& label, const FdqEntry& fiel
                              serverName(dialect) + "; the table is not created";
   LastSQLError() = "M27: " + detail;
   ds_Error("M27", detail, "", 1);
+}
+
+// Reports the first key the new table would get whose SQL name is longer than the server keeps
+// (M44, asking whether to end the program), before any statement is sent: the server would
+// refuse the statement that names it, and the open that asked for the table fails with the same
+// words. Answers whether one was found. A DUP key the declaration is not master of is not made.
+bool refuseLongKeyName(Dialect dialect) {
+  const std::size_t limit = schemaWideKeyNameLimit(dialect);
+  if (limit == 0) return false;
+  const DeclaredStructure& declared = declaredStructure();
+  for (const KdqEntry& key : declared.KDQ.entries) {
+    const std::string name = runtime::CLIP(key.SQLKEYNAME);
+    const bool made =
+        runtime::UPPER(key.ATT).find("DUP") == std::string::npos || key.DCTMASTER == 1;
+    if (!made || name.size() <= limit) continue;
+    const std::string detail = "Key " + runtime::CLIP(declared.InterpretedPrefix) + ":" +
+                               runtime::CLIP(key.KEYNAME) + ": its SQL name " + name + " has " +
+                               std::to_string(name.size()) + " bytes, and " + serverName(dialect) +
+                               " keeps at most " + std::to_string(limit) +
+                               "; the table is not created";
+    LastSQLError() = "M44: " + detail;
+    ds_Error("M44", detail, "", 1);
+    return true;
+  }
+  return false;
 }
 
 // What one CREATE TABLE call has found so far.
@@ -273,7 +282,7 @@ std::string tableOptions(Dialect dialect, std::string_view code, const CreateSta
       if (runtime::CLIP(type).empty()) type = "MyISAM";
       // An engine is a plain word; anything else is not pasted into the statement.
       const std::string engine = runtime::CLIP(type);
-      return " ENGINE = " + (isPlainIdentifier(engine) ? engine : std::string("MyISAM"));
+      return " ENGINE = " + (files::isPlainIdentifier(engine) ? engine : std::string("MyISAM"));
     }
     case Dialect::Postgres: return " WITHOUT OIDS;";
     default: return {};
@@ -299,14 +308,13 @@ void ds_SetSQLNames(std::string_view code) {
     if (external.empty()) {
       field.SQLNAME = CasedName(field.NAME);
     } else {
-      bool binary = false;
-      const std::string name = externalColumnName(external, binary);
-      if (binary) {
+      const files::SqlColumnName column = files::fieldColumnName(field.EXTERNAL, field.NAME);
+      if (column.binary) {
         traceDeveloper("BINARY Field detected in ds_SetSQLNames: " + external);
         ds_ForceSQLDataType("BINARY - no replacing", CasedName(prefix + ":" + field.NAME));
       }
       traceDetail("Making Name: " + field.NAME + " SQLName: " + field.SQLNAME);
-      field.SQLNAME = name;
+      field.SQLNAME = column.name;
     }
     CheckFieldNameLength(field.SQLNAME, code, 1);
     traceInOut("-- " + field.NAME + " " + field.TYPE + " " + field.DCTTYPE + ", name: " + external +
@@ -319,7 +327,7 @@ void ds_SetSQLNames(std::string_view code) {
   const std::int32_t caseMode = caseState().CaseMode;
   for (MdqEntry& memo : declared.MDQ.entries) {
     if (!runtime::CLIP(memo.MEMOFILENAME).empty()) {
-      memo.SQLNAME = memo.MEMOFILENAME;
+      memo.SQLNAME = files::memoColumnName(memo.MEMOFILENAME, memo.MEMONAME).name;
     } else if (caseMode == 1 || caseMode == -1 || caseMode == 2) {
       memo.SQLNAME = memo.MEMONAME;
     } else {
@@ -352,6 +360,10 @@ std::int32_t ds_CreateSQLTable(std::string_view code) {
   const std::string table = runtime::CLIP(tableInHand().SqlTableName);
   traceInOut("-- Start of ds_CreateSQLTable " + table + " --");
   const Dialect dialect = statementDialect(code);
+  if (refuseLongKeyName(dialect)) {
+    traceInOut("-- End of ds_CreateSQLTable --");
+    return 1;
+  }
   DeclaredStructure& declared = declaredStructure();
   const std::string prefix = runtime::CLIP(declared.InterpretedPrefix);
   ColumnTables& tables = columnTables();
