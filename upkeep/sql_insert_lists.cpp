@@ -19,6 +19,7 @@
 #include "upkeep/field_clearing.h"
 #include "upkeep/postgres_bytea.h"
 #include "upkeep/registration_tables.h"
+#include "upkeep/server_kind.h"
 #include "upkeep/sql_file_rules.h"
 #include "upkeep/text_buffers.h"
 #include "upkeep/text_converters.h"
@@ -36,11 +37,6 @@ long long numberAt(const unsigned char* bytes) {
   return number.value();
 }
 
-bool isMySql(std::string_view kind) {
-  const std::string upper = runtime::UPPER(kind);
-  return upper == "MYODBC 2" || upper == "MYODBC 3";
-}
-
 // The text as a SQL literal of the backend `kind`: quoted, apostrophes doubled (on MySQL, which
 // reads backslashes as escapes, backslashes doubled too), a NUL byte (which a text column
 // cannot hold) sent as a space and traced whatever the switches.
@@ -54,7 +50,8 @@ std::string quoted(std::string_view text, const FieldEntry& field, std::int32_t 
         std::to_string(recordNumber) + " :: " + field.NAME);
     c = ' ';
   }
-  if (isMySql(kind)) return *files::quoteLiteral(files::SqlBackend::MySql, value);
+  if (odbcServerKind(kind).is(files::SqlBackend::MySql))
+    return *files::quoteLiteral(files::SqlBackend::MySql, value);
   std::string literal = "'";
   for (const char c : value) {
     if (c == '\'') literal += '\'';
@@ -72,7 +69,7 @@ bool isBinaryMemo(const files::Memo& memo) {
 // `bytes` as a binary literal, so that every byte, NUL and quote included, arrives unchanged:
 // 0x and hexadecimal digits with `hexNumbers`, a bytea text on PostgreSQL, X'..' elsewhere.
 std::string binaryLiteral(std::string_view bytes, std::string_view kind, bool hexNumbers) {
-  if (!hexNumbers && runtime::UPPER(kind) == "POSTGRES") {
+  if (!hexNumbers && odbcServerKind(kind).is(files::SqlBackend::PostgreSQL)) {
     auto length = static_cast<std::int32_t>(bytes.size());
     const std::unique_ptr<char[]> text = ds_PostGresParseBinaryString(length, 1, bytes.data());
     return "'" + (text ? std::string(text.get(), static_cast<std::size_t>(length)) : "") + "'";
@@ -84,12 +81,9 @@ std::string binaryLiteral(std::string_view bytes, std::string_view kind, bool he
 // The server whose quoting the lists' names take: SQL Server where binary values go as
 // hexadecimal numbers, else the one the ODBC backend kind names; standard SQL for the others.
 files::SqlBackend quotingBackend(std::string_view kind, bool hexNumbers) {
-  const std::string upper = runtime::UPPER(kind);
   if (hexNumbers) return files::SqlBackend::SqlServer;
-  if (isMySql(upper)) return files::SqlBackend::MySql;
-  if (upper == "POSTGRES") return files::SqlBackend::PostgreSQL;
-  if (upper == "FIREBIRD") return files::SqlBackend::Firebird;
-  return files::SqlBackend::Generic;
+  const ServerKind server = odbcServerKind(kind);
+  return server.isOdbcDialect() ? server.server : files::SqlBackend::Generic;
 }
 
 DateTimePair* pairWith(std::string DateTimePair::*member, std::string_view name) {
@@ -177,7 +171,8 @@ void SqlInsertLists::addField(const FieldEntry& field, const FieldElement& value
       if (number.isZero() && zeroIsNull) return;
       // A Firebird column keeps a number wider than its DECIMAL as text: a literal of the text
       // arrives exactly, where a number literal that wide would not.
-      if (backendKind == "FIREBIRD" && value.chars > files::kFirebirdDecimalDigits) {
+      if (odbcServerKind(backendKind).is(files::SqlBackend::Firebird) &&
+          value.chars > files::kFirebirdDecimalDigits) {
         add(column, "'" + number.toString() + "'");
       } else {
         add(column, number.toString());

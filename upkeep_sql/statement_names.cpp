@@ -1,6 +1,7 @@
 #include "upkeep_sql/statement_names.h"
 
 #include "upkeep_sql/sql_quote.h"
+#include "upkeep_sql/statement_dialect.h"
 
 namespace upkeep_sql {
 
@@ -10,7 +11,7 @@ std::string quotedName(std::string_view code, std::string_view name) {
 }
 
 std::string bareName(std::string_view code, std::string_view name) {
-  const files::SqlBackend backend = backendOfCode(code);
+  const files::SqlBackend backend = statementDialect(code);
   const bool quotingKeepsMeaning = backend == files::SqlBackend::SqlServer ||
                                    backend == files::SqlBackend::SqlAnywhere ||
                                    backend == files::SqlBackend::MySql;

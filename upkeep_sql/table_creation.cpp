@@ -23,16 +23,16 @@
 namespace upkeep_sql {
 namespace {
 
-using Dialect = StatementDialect;
+using Dialect = files::SqlBackend;
 
 // The most bytes in the name of a key on the servers that keep key names per schema; 0
 // elsewhere.
 std::size_t schemaWideKeyNameLimit(Dialect dialect) {
   switch (dialect) {
-    case Dialect::Mss: return 128;
-    case Dialect::Ora: return 30;
+    case Dialect::SqlServer: return 128;
+    case Dialect::Oracle: return 30;
     case Dialect::Firebird: return 31;
-    case Dialect::Postgres: return 63;
+    case Dialect::PostgreSQL: return 63;
     default: return 0;
   }
 }
@@ -52,13 +52,12 @@ std::string keySqlName(Dialect dialect, const std::string& keyName) {
 std::string columnHead(Dialect dialect, std::string_view code, const std::string& name,
                        const std::string& type) {
   switch (dialect) {
-    case Dialect::Mss:
-    case Dialect::Ora:
-    case Dialect::Asa: return quotedName(code, name) + " " + type;
-    case Dialect::MySql2:
-    case Dialect::MySql3: return " " + bareName(code, name) + " " + type;
+    case Dialect::SqlServer:
+    case Dialect::Oracle:
+    case Dialect::SqlAnywhere: return quotedName(code, name) + " " + type;
+    case Dialect::MySql: return " " + bareName(code, name) + " " + type;
     case Dialect::Firebird: return " " + quotedName(code, runtime::UPPER(name)) + " " + type;
-    case Dialect::Postgres: return " " + quotedName(code, runtime::LOWER(name)) + " " + type;
+    case Dialect::PostgreSQL: return " " + quotedName(code, runtime::LOWER(name)) + " " + type;
     default: return {};
   }
 }
@@ -66,13 +65,12 @@ std::string columnHead(Dialect dialect, std::string_view code, const std::string
 // The server a backend stands for, as the user knows it.
 std::string serverName(Dialect dialect) {
   switch (dialect) {
-    case Dialect::Mss: return "SQL Server";
-    case Dialect::Ora: return "Oracle";
-    case Dialect::Asa: return "SQL Anywhere";
-    case Dialect::MySql2:
-    case Dialect::MySql3: return "MySQL";
+    case Dialect::SqlServer: return "SQL Server";
+    case Dialect::Oracle: return "Oracle";
+    case Dialect::SqlAnywhere: return "SQL Anywhere";
+    case Dialect::MySql: return "MySQL";
     case Dialect::Firebird: return "Firebird";
-    case Dialect::Postgres: return "PostgreSQL";
+    case Dialect::PostgreSQL: return "PostgreSQL";
     default: return "this server";
   }
 }
@@ -148,20 +146,19 @@ std::string notNullAndPrimaryKey(Dialect dialect, std::string_view code, const F
     if (part != sqlName) continue;
     if (runtime::LOWER(type).find("not null") == std::string::npos) {
       switch (dialect) {
-        case Dialect::Mss:
-        case Dialect::MySql2:
-        case Dialect::MySql3:
+        case Dialect::SqlServer:
+        case Dialect::MySql:
         case Dialect::Firebird: clause += " NOT NULL"; break;
-        case Dialect::Ora:
+        case Dialect::Oracle:
           clause += " CONSTRAINT " +
                     bareName(code, "nn_" + runtime::CLIP(declaredStructure().InterpretedPrefix) +
                                        "_" + runtime::CLIP(field.SQLNAME)) +
                     " NOT NULL";
           break;
-        case Dialect::Asa:
+        case Dialect::SqlAnywhere:
           if (columnsSoFar.find("NOT NULL") == std::string::npos) clause += " NOT NULL";
           break;
-        case Dialect::Postgres:
+        case Dialect::PostgreSQL:
           if (!autonumber) clause += " NOT NULL";
           break;
         default: break;
@@ -171,20 +168,19 @@ std::string notNullAndPrimaryKey(Dialect dialect, std::string_view code, const F
       traceDeveloper("One field primary key...");
       const std::string key = runtime::CLIP(primary->SQLKEYNAME);
       switch (dialect) {
-        case Dialect::Mss:
-        case Dialect::Ora:
+        case Dialect::SqlServer:
+        case Dialect::Oracle:
         case Dialect::Firebird:
           clause += " CONSTRAINT " + quotedName(code, key) + " PRIMARY KEY" +
                     ConstraintIndexClause(
                         dialect, EveryComponentDescending(primary->NUMFIELDS, primary->FIELDNUMS),
                         quotedName(code, key));
           break;
-        case Dialect::Postgres:
+        case Dialect::PostgreSQL:
           clause += " CONSTRAINT " + quotedName(code, runtime::LOWER(key)) + " PRIMARY KEY";
           break;
-        case Dialect::Asa: clause += " PRIMARY KEY"; break;
-        case Dialect::MySql2:
-        case Dialect::MySql3:
+        case Dialect::SqlAnywhere: clause += " PRIMARY KEY"; break;
+        case Dialect::MySql:
           clause +=
               state.mySqlAutoIncrementPending ? " AUTO_INCREMENT PRIMARY KEY" : " PRIMARY KEY";
           state.mySqlAutoIncrementPending = false;
@@ -216,13 +212,12 @@ std::string autonumberClause(Dialect dialect, const std::string& label, const st
   }
   std::string clause;
   switch (dialect) {
-    case Dialect::Mss:
+    case Dialect::SqlServer:
       if (runtime::CLIP(entry->SEEDINC).empty()) entry->SEEDINC = "1,1";
       clause = " IDENTITY(" + runtime::CLIP(entry->SEEDINC) + ")";
       break;
-    case Dialect::Asa: clause = " IDENTITY NOT NULL"; break;
-    case Dialect::MySql2:
-    case Dialect::MySql3: state.mySqlAutoIncrementPending = true; break;
+    case Dialect::SqlAnywhere: clause = " IDENTITY NOT NULL"; break;
+    case Dialect::MySql: state.mySqlAutoIncrementPending = true; break;
     case Dialect::Firebird:
       state.firebirdGeneratorNeeded = true;
       state.generatorColumn = column;
@@ -246,17 +241,16 @@ std::string blobColumns(Dialect dialect, std::string_view code) {
     const std::string name = runtime::CLIP(memo.SQLNAME).empty() ? memo.MEMONAME : memo.SQLNAME;
     const std::string word = BlobTypeWord(code);
     switch (dialect) {
-      case Dialect::Mss:
-      case Dialect::Asa: columns += quotedName(code, name) + " " + word + ", "; break;
-      case Dialect::Ora:
+      case Dialect::SqlServer:
+      case Dialect::SqlAnywhere: columns += quotedName(code, name) + " " + word + ", "; break;
+      case Dialect::Oracle:
         columns += quotedName(code, runtime::UPPER(name)) + " " + word + ", ";
         break;
-      case Dialect::MySql2:
-      case Dialect::MySql3: columns += " " + bareName(code, name) + " " + word + ", "; break;
+      case Dialect::MySql: columns += " " + bareName(code, name) + " " + word + ", "; break;
       case Dialect::Firebird:
         columns += " " + quotedName(code, runtime::UPPER(name)) + " " + word + ", ";
         break;
-      case Dialect::Postgres:
+      case Dialect::PostgreSQL:
         columns += " " + quotedName(code, runtime::LOWER(name)) + " " + word + ", ";
         break;
       default: break;
@@ -268,15 +262,14 @@ std::string blobColumns(Dialect dialect, std::string_view code) {
 // The table options after the column list.
 std::string tableOptions(Dialect dialect, std::string_view code, const CreateState& state) {
   switch (dialect) {
-    case Dialect::Mss:
+    case Dialect::SqlServer:
       if (state.autonumberSeen) upkeep::openFlags().IdentityInsertNeeded = 1;
       return {};
-    case Dialect::Ora: {
+    case Dialect::Oracle: {
       const std::string space = GetTableSpace("T", runtime::CLIP(tableInHand().OutFileName));
       return space.empty() ? std::string() : " TABLESPACE " + bareName(code, space);
     }
-    case Dialect::MySql2:
-    case Dialect::MySql3: {
+    case Dialect::MySql: {
       // Current MariaDB and MySQL servers know the table type only as ENGINE.
       std::string& type = upkeep::registration().options.mysqlType;
       if (runtime::CLIP(type).empty()) type = "MyISAM";
@@ -284,7 +277,7 @@ std::string tableOptions(Dialect dialect, std::string_view code, const CreateSta
       const std::string engine = runtime::CLIP(type);
       return " ENGINE = " + (files::isPlainIdentifier(engine) ? engine : std::string("MyISAM"));
     }
-    case Dialect::Postgres: return " WITHOUT OIDS;";
+    case Dialect::PostgreSQL: return " WITHOUT OIDS;";
     default: return {};
   }
 }
@@ -405,7 +398,7 @@ std::int32_t ds_CreateSQLTable(std::string_view code) {
   if (!columns.empty() && columns.back() == ',') columns.pop_back();
 
   const std::string schema = runtime::CLIP(tableInHand().TableSchema);
-  if (dialect == Dialect::Postgres && !schema.empty() && schema != "public")
+  if (dialect == Dialect::PostgreSQL && !schema.empty() && schema != "public")
     queue("Create Schema " + quotedName(code, schema), 0, 0);
   const std::string quotedTable = QuotedTableName(table, code);
   const std::size_t createAt = statementQueues().SQ.size();
