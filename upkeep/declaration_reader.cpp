@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files/record_descriptor.h"
+#include "platform/files/sql_column_name.h"
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/record_layout.h"
@@ -40,7 +41,7 @@ FieldEntry fieldEntry(const FieldDef& def, std::uint8_t flags, std::uint32_t gro
   }
   entry.OFFSET = def.offset + 1;
   entry.NAME = def.label;
-  entry.EXTNAME = ExternalNameOf(def.externalName);
+  entry.EXTNAME = files::externalNameWithoutBlanks(def.externalName);
   entry.PICTURE = def.picture;
   std::uint8_t dims = 0;
   for (std::size_t i = 0; i < def.dims.size(); ++i) {
@@ -59,6 +60,7 @@ FieldEntry memoEntry(files::Memo& memo) {
   entry.LEN = memo.size();
   entry.OFFSET = static_cast<std::uint32_t>(memo.label().size());
   entry.NAME = memo.label();
+  entry.EXTNAME = memo.def().externalName;
   return entry;
 }
 
@@ -97,16 +99,6 @@ void traceEntry(std::size_t number, const FieldEntry& e) {
 }
 
 }  // namespace
-
-std::string ExternalNameOf(std::string_view declared) {
-  std::string name;
-  bool quoted = false;
-  for (const char c : declared) {
-    if (c == '"') quoted = !quoted;
-    if (c != ' ' || quoted) name += c;
-  }
-  return name;
-}
 
 FieldQueue& DST() {
   static FieldQueue queue;

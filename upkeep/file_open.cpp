@@ -20,6 +20,7 @@
 #include "upkeep/pending_conversion.h"
 #include "upkeep/profile.h"
 #include "upkeep/registration_tables.h"
+#include "upkeep/server_kind.h"
 #include "upkeep/sql_backend.h"
 #include "upkeep/trace.h"
 #include "upkeep/upgrade_file.h"
@@ -340,7 +341,8 @@ void FileOpen::finalOpenError(int error) {
     SqlBackend* backend = sqlBackend();
     if (code_ == "BTR") {
       message = "M37";
-    } else if (backend != nullptr && runtime::UPPER(backend->odbcBackendKind()) == "FIREBIRD") {
+    } else if (backend != nullptr &&
+               odbcServerKind(backend->odbcBackendKind()).is(files::SqlBackend::Firebird)) {
       backend->ds_Error("M33", detail, "", 6);
       return;
     } else {

@@ -2,6 +2,7 @@
 
 #include "platform/files/file_declaration.h"
 #include "platform/runtime/text.h"
+#include "upkeep/server_kind.h"
 
 namespace upkeep {
 namespace {
@@ -51,8 +52,8 @@ FileNameParts nSplit(std::string_view driverName, std::string_view fileName) {
 }
 
 std::int32_t NotFirebirdOrPostgres(std::string_view kind) {
-  const std::string upper = runtime::UPPER(runtime::CLIP(kind));
-  return upper == "POSTGRES" || upper == "FIREBIRD" ? 0 : 1;
+  const ServerKind server = odbcServerKind(kind);
+  return server.is(files::SqlBackend::PostgreSQL) || server.is(files::SqlBackend::Firebird) ? 0 : 1;
 }
 
 }  // namespace upkeep

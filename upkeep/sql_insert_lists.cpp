@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/files/file_declaration.h"
+#include "platform/files/sql_column_name.h"
 #include "platform/files/sql_columns.h"
 #include "platform/files/sql_quoting.h"
 #include "platform/os/debug_output.h"
@@ -18,6 +19,7 @@
 #include "upkeep/field_clearing.h"
 #include "upkeep/postgres_bytea.h"
 #include "upkeep/registration_tables.h"
+#include "upkeep/server_kind.h"
 #include "upkeep/sql_file_rules.h"
 #include "upkeep/text_buffers.h"
 #include "upkeep/text_converters.h"
@@ -35,11 +37,6 @@ long long numberAt(const unsigned char* bytes) {
   return number.value();
 }
 
-bool isMySql(std::string_view kind) {
-  const std::string upper = runtime::UPPER(kind);
-  return upper == "MYODBC 2" || upper == "MYODBC 3";
-}
-
 // The text as a SQL literal of the backend `kind`: quoted, apostrophes doubled (on MySQL, which
 // reads backslashes as escapes, backslashes doubled too), a NUL byte (which a text column
 // cannot hold) sent as a space and traced whatever the switches.
@@ -53,7 +50,8 @@ std::string quoted(std::string_view text, const FieldEntry& field, std::int32_t 
         std::to_string(recordNumber) + " :: " + field.NAME);
     c = ' ';
   }
-  if (isMySql(kind)) return *files::quoteLiteral(files::SqlBackend::MySql, value);
+  if (odbcServerKind(kind).is(files::SqlBackend::MySql))
+    return *files::quoteLiteral(files::SqlBackend::MySql, value);
   std::string literal = "'";
   for (const char c : value) {
     if (c == '\'') literal += '\'';
@@ -71,13 +69,21 @@ bool isBinaryMemo(const files::Memo& memo) {
 // `bytes` as a binary literal, so that every byte, NUL and quote included, arrives unchanged:
 // 0x and hexadecimal digits with `hexNumbers`, a bytea text on PostgreSQL, X'..' elsewhere.
 std::string binaryLiteral(std::string_view bytes, std::string_view kind, bool hexNumbers) {
-  if (!hexNumbers && runtime::UPPER(kind) == "POSTGRES") {
+  if (!hexNumbers && odbcServerKind(kind).is(files::SqlBackend::PostgreSQL)) {
     auto length = static_cast<std::int32_t>(bytes.size());
     const std::unique_ptr<char[]> text = ds_PostGresParseBinaryString(length, 1, bytes.data());
     return "'" + (text ? std::string(text.get(), static_cast<std::size_t>(length)) : "") + "'";
   }
   const std::string literal = HexLiteral(bytes);  // "0x" and the digits
   return hexNumbers ? literal : "X'" + literal.substr(2) + "'";
+}
+
+// The server whose quoting the lists' names take: SQL Server where binary values go as
+// hexadecimal numbers, else the one the ODBC backend kind names; standard SQL for the others.
+files::SqlBackend quotingBackend(std::string_view kind, bool hexNumbers) {
+  if (hexNumbers) return files::SqlBackend::SqlServer;
+  const ServerKind server = odbcServerKind(kind);
+  return server.isOdbcDialect() ? server.server : files::SqlBackend::Generic;
 }
 
 DateTimePair* pairWith(std::string DateTimePair::*member, std::string_view name) {
@@ -102,24 +108,14 @@ std::string_view SqlInsertLists::FieldValues() const {
 }
 
 std::string SqlInsertLists::columnName(const FieldEntry& field) {
-  std::string name = runtime::CLIP(field.EXTNAME);
-  if (name.empty()) {
-    name = runtime::CLIP(field.NAME);
-  } else {
-    const std::string upper = runtime::UPPER(name);
-    for (const std::string_view attribute : {"READONLY", "BINARY"}) {
-      const int at = runtime::INSTRING(attribute, upper);
-      if (at == 0) continue;
-      // The attribute follows the name and one separator character.
-      name = runtime::CLIP(name.substr(0, static_cast<std::size_t>(std::max(at - 2, 0))));
-      break;
-    }
-  }
-  if (!field.OVERED) {
-    const std::size_t colon = name.find(':');
-    if (colon != std::string::npos) name.erase(0, colon + 1);
-  }
-  return name;
+  if (field.TYPE == kMemoEntryType) return files::memoColumnName(field.EXTNAME, field.NAME).name;
+  return files::fieldColumnName(field.EXTNAME, field.NAME).name;
+}
+
+std::string SqlInsertLists::inStatement(const std::string& name) const {
+  if (files::isPlainIdentifier(name)) return name;
+  const files::SqlBackend backend = quotingBackend(backendKind, hexNumbers);
+  return files::quoteIdentifier(backend, files::namedInCase(backend, name)).value_or("\"\"");
 }
 
 void SqlInsertLists::add(const std::string& column, std::string_view literal) {
@@ -134,7 +130,7 @@ void SqlInsertLists::addField(const FieldEntry& field, const FieldElement& value
   const UpgradeOptions& options = registration().options;
   const bool zeroIsNull = options.zeroNullConvert == 1;
   const bool noDateIsNull = options.zeroNullConvert != 0;
-  const std::string column = columnName(field);
+  const std::string column = inStatement(columnName(field));
   const unsigned char* bytes = value.bytes;
   switch (static_cast<FieldType>(value.type)) {
     case FieldType::Byte:
@@ -175,7 +171,8 @@ void SqlInsertLists::addField(const FieldEntry& field, const FieldElement& value
       if (number.isZero() && zeroIsNull) return;
       // A Firebird column keeps a number wider than its DECIMAL as text: a literal of the text
       // arrives exactly, where a number literal that wide would not.
-      if (backendKind == "FIREBIRD" && value.chars > files::kFirebirdDecimalDigits) {
+      if (odbcServerKind(backendKind).is(files::SqlBackend::Firebird) &&
+          value.chars > files::kFirebirdDecimalDigits) {
         add(column, "'" + number.toString() + "'");
       } else {
         add(column, number.toString());
@@ -241,7 +238,7 @@ void SqlInsertLists::addDateTimePairs() {
     if (colon != std::string::npos) column.erase(0, colon + 1);
     if (!timeAloneTaken && refusal_.empty() && runtime::CLIP(pair.DATEVALUE).empty())
       refusal_ = "A time without a date cannot go into the date-time column " + column;
-    add(column, "'" + value + "'");
+    add(inStatement(column), "'" + value + "'");
   }
 }
 

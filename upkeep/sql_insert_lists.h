@@ -78,11 +78,14 @@ class SqlInsertLists {
   // time but no date refuses the record unless the server takes a time alone.
   void addDateTimePairs();
 
-  // The column name of `field`: its external name without a READONLY or BINARY attribute, else
-  // its label; without the prefix unless the field lies over another.
+  // The column name of `field`, as the table manager names its column (files::fieldColumnName,
+  // memoColumnName).
   static std::string columnName(const FieldEntry& field);
 
  private:
+  // Column `name` as the INSERT writes it: bare while it is a plain identifier, else quoted for
+  // the server in the case the table manager created it in.
+  std::string inStatement(const std::string& name) const;
   void add(const std::string& column, std::string_view literal);
 
   std::int32_t namesUsed_ = 0;  // bytes of FieldNames used

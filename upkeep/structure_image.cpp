@@ -23,11 +23,6 @@ namespace {
 
 constexpr std::uint8_t kCurrentForm = '1';
 
-bool isSqlCode(std::string_view code) {
-  const std::string upper = runtime::UPPER(code);
-  return upper == "MSS" || upper == "ORA" || upper == "ASA" || upper == "ODB";
-}
-
 // ---- writing
 
 class ImageWriter {
@@ -190,7 +185,7 @@ std::int32_t writeImage(const files::FileDeclaration& file, std::vector<std::uin
   std::string paddedCode = code.substr(0, 3);
   paddedCode.resize(3, ' ');
   for (const char c : paddedCode) out.byte(static_cast<std::uint8_t>(c));
-  if (isSqlCode(code)) {
+  if (isSqlDriverCode(code)) {
     out.byte(0);
     out.byte(0);
   } else {

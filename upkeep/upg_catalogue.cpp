@@ -13,6 +13,7 @@
 #include "upkeep/catalogue_conversion_wait_window.h"
 #include "upkeep/debug_switches.h"
 #include "upkeep/message_catalogue.h"
+#include "upkeep/registration_tables.h"
 #include "upkeep/settings_ini.h"
 #include "upkeep/trace.h"
 #include "upkeep/upg_failure.h"
@@ -68,7 +69,7 @@ ImageComparison compareImages(std::span<const std::uint8_t> stored,
   std::string code;
   for (std::size_t i = 0; i < 3; ++i) code.push_back(static_cast<char>(at(stored, codeAt + i)));
   code = runtime::UPPER(code);
-  const bool sqlCode = code == "MSS" || code == "ORA" || code == "ASA" || code == "ODB";
+  const bool sqlCode = isSqlDriverCode(code);
   if (code == "MEM") {
     if (debugLevels().fieldCopyDetail) {
       for (std::int32_t p = 0; p < r; ++p)

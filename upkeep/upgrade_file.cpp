@@ -24,6 +24,7 @@
 #include "upkeep/profile.h"
 #include "upkeep/record_copy.h"
 #include "upkeep/registration_tables.h"
+#include "upkeep/server_kind.h"
 #include "upkeep/sql_backend.h"
 #include "upkeep/sql_file_rules.h"
 #include "upkeep/sql_insert_batch.h"
@@ -453,9 +454,9 @@ void FileUpgrade::copyRecords() {
     lists.DateFormat = openFlags().DateFormat;
     if (const SqlBackend* backend = sqlBackend()) lists.backendKind = backend->odbcBackendKind();
     lists.timeAloneTaken = file_.driver() == files::Driver::Mssql;
-    lists.hexNumbers =
-        file_.driver() == files::Driver::Mssql ||
-        (file_.driver() == files::Driver::Odbc && runtime::UPPER(lists.backendKind) == "MSSQL");
+    lists.hexNumbers = file_.driver() == files::Driver::Mssql ||
+                       (file_.driver() == files::Driver::Odbc &&
+                        odbcServerKind(lists.backendKind).is(files::SqlBackend::SqlServer));
     if (const SqlBackend* backend = sqlBackend()) {
       for (const FieldEntry& field : DST())
         if (backend->CheckIfbinary(field.NAME)) lists.binaryFields.insert(field.NAME);

@@ -8,6 +8,7 @@
 #include "upkeep/debug_switches.h"
 #include "upkeep/registration_tables.h"
 #include "upkeep/trace.h"
+#include "upkeep_sql/statement_dialect.h"
 #include "upkeep_sql/statement_execution.h"
 #include "upkeep_sql/structure_queues.h"
 
@@ -20,8 +21,6 @@ void traceInOut(const std::string& text) {
 void traceDetail(const std::string& text) {
   if (upkeep::debugLevels().detailTrace) upkeep::WriteTrace(text);
 }
-
-bool isMySql(const std::string& kind) { return kind == "MYODBC 2" || kind == "MYODBC 3"; }
 
 // The number and components of the current declared ("D") or live ("S") key.
 std::pair<std::int32_t, const std::array<std::int16_t, kMaxKeyFieldNumbers>*> currentKey(
@@ -48,6 +47,8 @@ std::string ODBCDB() {
   return runtime::UPPER(runtime::CLIP(upkeep::registration().options.ODBCDB));
 }
 
+upkeep::ServerKind odbcServer() { return upkeep::odbcServerKind(ODBCDB()); }
+
 void SetCaseSensitivity(std::string_view code) {
   CaseState& state = caseState();
   if (state.CaseModeSet) {
@@ -55,19 +56,14 @@ void SetCaseSensitivity(std::string_view code) {
                " Driver: " + std::string(code));
     return;
   }
-  if (code == "MSS") {
-    ds_GetServerCase();
-  } else if (code == "ORA" || code == "ASA") {
-    state.CaseMode = 0;
-  } else if (code == "ODB") {
-    const std::string kind = ODBCDB();
-    if (isMySql(kind)) {
-      state.CaseMode = 0;
-    } else if (kind == "FIREBIRD") {
-      state.CaseMode = 2;
-    } else if (kind == "POSTGRES") {
-      state.CaseMode = -1;
-    }
+  switch (statementDialect(code)) {
+    case files::SqlBackend::SqlServer: ds_GetServerCase(); break;
+    case files::SqlBackend::Oracle:
+    case files::SqlBackend::SqlAnywhere:
+    case files::SqlBackend::MySql: state.CaseMode = 0; break;
+    case files::SqlBackend::Firebird: state.CaseMode = 2; break;
+    case files::SqlBackend::PostgreSQL: state.CaseMode = -1; break;
+    default: break;
   }
   state.CaseModeSet = 1;
 }
@@ -106,7 +102,8 @@ std::string CasedName(std::string_view name) {
 std::int32_t CheckFieldNameLength(std::string_view name, std::string_view code,
                                   std::int32_t report) {
   const std::string clipped = runtime::CLIP(name);
-  if (code != "ODB" || ODBCDB() != "FIREBIRD" || runtime::LEN(clipped) <= 32) return 1;
+  if (statementDialect(code) != files::SqlBackend::Firebird || runtime::LEN(clipped) <= 32)
+    return 1;
   if (report != 0) ds_Error("M67", clipped, "", 1);
   return 0;
 }
@@ -115,11 +112,11 @@ std::int32_t CheckForValidKeyName(std::string_view keyName, std::string_view cod
   static constexpr std::string_view kSqlServerWords[] = {
       "KEY", "UNIQUE", "PRIMARY", "CONSTRAINT", "ADD", "DELETE", "CREATE", "ALTER", "TABLE"};
   const std::string name = runtime::UPPER(runtime::CLIP(keyName));
-  const std::string kind = runtime::UPPER(ODBCDB());
+  const upkeep::ServerKind server = upkeep::serverKind(code, ODBCDB());
   std::span<const std::string_view> reserved;
-  if (code == "MSS") {
+  if (server.is(files::SqlBackend::SqlServer) && !server.odbc) {
     reserved = kSqlServerWords;
-  } else if (code == "ODB" && (isMySql(kind) || kind == "FIREBIRD" || kind == "POSTGRES")) {
+  } else if (server.isOdbcDialect()) {
     reserved = std::span(kSqlServerWords).first(4);
   }
   if (std::find(reserved.begin(), reserved.end(), name) == reserved.end()) return 1;
@@ -137,7 +134,7 @@ std::int32_t ValidFieldTypesForUniqueKey(std::string_view keySqlName, std::strin
     });
   }
   if (key == keys.end()) return 0;
-  const bool mySql = code == "ODB" && isMySql(ODBCDB());
+  const bool mySql = statementDialect(code) == files::SqlBackend::MySql;
   std::int32_t result = 0;
   std::int32_t total = 0;
   const std::string fields = runtime::CLIP(key->FIELDS);
@@ -197,26 +194,29 @@ std::int32_t KeyAttributesMatch(std::string_view which, std::string_view code, s
 }
 
 std::string DescendingColumn(std::string_view name) {
-  if (ODBCDB() == "POSTGRES") return std::string(name);
+  if (odbcServer().is(files::SqlBackend::PostgreSQL)) return std::string(name);
   // Firebird refuses DESC inside a column list: it orders a whole index one way.
-  if (ODBCDB() == "FIREBIRD") return runtime::CLIP(name);
+  if (odbcServer().is(files::SqlBackend::Firebird)) return runtime::CLIP(name);
   return runtime::CLIP(name) + " DESC";
 }
 
 std::string BlobTypeWord(std::string_view code) {
-  if (code == "MSS") return "image";
-  if (code == "ORA" || code == "ASA") return "blob";
-  if (code != "ODB") return {};
-  const std::string kind = ODBCDB();
-  if (isMySql(kind) || kind == "FIREBIRD") return "blob";
-  if (kind == "POSTGRES")
-    return runtime::CLIP(declaredStructure().MDQ.current.ATTRIB) == "Binary" ? "bytea" : "text";
-  return {};
+  switch (statementDialect(code)) {
+    case files::SqlBackend::SqlServer: return "image";
+    case files::SqlBackend::Oracle:
+    case files::SqlBackend::SqlAnywhere:
+    case files::SqlBackend::MySql:
+    case files::SqlBackend::Firebird: return "blob";
+    case files::SqlBackend::PostgreSQL:
+      return runtime::CLIP(declaredStructure().MDQ.current.ATTRIB) == "Binary" ? "bytea" : "text";
+    default: return {};
+  }
 }
 
 std::int32_t IsBlobColumn() {
   const std::string type = runtime::LOWER(runtime::CLIP(liveStructure().SFDQ.current.TYPE));
-  if (ODBCDB() == "POSTGRES") return type == "text" || type == "bytea" ? 1 : 0;
+  if (odbcServer().is(files::SqlBackend::PostgreSQL))
+    return type == "text" || type == "bytea" ? 1 : 0;
   return type.find("blob") != std::string::npos || type.find("image") != std::string::npos ? 1 : 0;
 }
 

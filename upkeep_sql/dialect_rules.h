@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "upkeep/server_kind.h"
 #include "upkeep/sql_file_rules.h"
 #include "upkeep_sql/structure_queues.h"
 
@@ -33,6 +34,9 @@ CaseState& caseState();
 // The ODBC backend kind as registered, in upper case and without trailing spaces ("POSTGRES",
 // "MYODBC 3" ...): "Postgres" is the same kind as "POSTGRES" for every rule.
 std::string ODBCDB();
+
+// The server behind the ODBC driver code "ODB" with the ODBCDB kind in use.
+upkeep::ServerKind odbcServer();
 
 // Sets CaseMode from the first backend met in the run; later calls only trace.
 void SetCaseSensitivity(std::string_view code);

@@ -28,7 +28,7 @@
 namespace upkeep_sql {
 namespace {
 
-using Dialect = StatementDialect;
+using Dialect = files::SqlBackend;
 
 constexpr std::int32_t kDefaultErrorLevel = 3;
 
@@ -355,7 +355,7 @@ void FieldComparison::renameColumn() {
   const std::int32_t level = sameIgnoringCase(from, to) ? 0 : 2;
   std::string sql;
   switch (dialect_) {
-    case Dialect::Mss:
+    case Dialect::SqlServer:
       if (ds_MSSWarnForIllegalFieldChanges("", "", "", "", from, to, table_) != 0) {
         ++notMade_;
         return;
@@ -363,7 +363,7 @@ void FieldComparison::renameColumn() {
       sql = "EXEC sp_rename " + quotedLiteral(code_, table_ + "." + from) + "," +
             quotedLiteral(code_, to) + "," + quotedLiteral(code_, "COLUMN");
       break;
-    case Dialect::Ora: {
+    case Dialect::Oracle: {
       const std::string version = runtime::CLIP(tableInHand().ServerVersion);
       if (version == "7" || version == "8" || version == "8i") {
         // These servers rename no column: the data moves to a new column of the new name.
@@ -377,15 +377,14 @@ void FieldComparison::renameColumn() {
       sql = alter_ + " rename column " + bare(from) + " to " + bare(to);
       break;
     }
-    case Dialect::Asa: sql = alter_ + " rename " + bare(from) + " to " + bare(to); break;
-    case Dialect::MySql2:
-    case Dialect::MySql3:
+    case Dialect::SqlAnywhere: sql = alter_ + " rename " + bare(from) + " to " + bare(to); break;
+    case Dialect::MySql:
       sql = alter_ + " change " + bare(from) + " " + bare(to) + " " + type;
       break;
     case Dialect::Firebird:
       sql = alter_ + " alter " + quoted(from) + " to " + bare(runtime::UPPER(to));
       break;
-    case Dialect::Postgres:
+    case Dialect::PostgreSQL:
       sql = alter_ + " rename column " + bare(from) + " to " + bare(to);
       break;
     default: break;
@@ -434,17 +433,19 @@ void FieldComparison::addField() {
     if (entry.FIELDNAME == label(field().SQLNAME)) identity = &entry;
   std::string sql;
   switch (dialect_) {
-    case Dialect::Mss:
+    case Dialect::SqlServer:
       sql = alter_ + " add " + column + " " + sqlType_;
       if (identity != nullptr) sql += " Identity(" + runtime::CLIP(identity->SEEDINC) + ")";
       break;
-    case Dialect::Postgres: sql = alter_ + " add column " + column + " " + sqlType_; break;
-    case Dialect::Other: break;
-    default: sql = alter_ + " add " + column + " " + sqlType_; break;
+    case Dialect::PostgreSQL: sql = alter_ + " add column " + column + " " + sqlType_; break;
+    default:
+      // A code of no SQL driver adds nothing.
+      if (IsSqlDriverCode(code_) != 0) sql = alter_ + " add " + column + " " + sqlType_;
+      break;
   }
   if (sql.empty()) return;
   if (inPrimaryKey(name)) {
-    if (dialect_ == Dialect::Postgres) {
+    if (dialect_ == Dialect::PostgreSQL) {
       queue(sql);
       sql = alter_ + " ALTER COLUMN " + column + " Set NOT NULL";
     } else {
@@ -454,7 +455,7 @@ void FieldComparison::addField() {
   std::string update;
   const std::string defaultValue = runtime::CLIP(DefaultExtra(field().TYPE, field().NAME, code_));
   if (!defaultValue.empty()) {
-    if (dialect_ == Dialect::Postgres) {
+    if (dialect_ == Dialect::PostgreSQL) {
       queue(sql);
       sql = alter_ + " ALTER COLUMN " + column + " Set Default " + defaultValue;
     } else {
@@ -509,12 +510,11 @@ void FieldComparison::dropColumn() {
   }
   std::string sql;
   switch (dialect_) {
-    case Dialect::Mss:
-    case Dialect::Ora:
-    case Dialect::Postgres: sql = alter_ + " drop column " + bare(name); break;
-    case Dialect::Asa:
-    case Dialect::MySql2:
-    case Dialect::MySql3:
+    case Dialect::SqlServer:
+    case Dialect::Oracle:
+    case Dialect::PostgreSQL: sql = alter_ + " drop column " + bare(name); break;
+    case Dialect::SqlAnywhere:
+    case Dialect::MySql:
     case Dialect::Firebird: sql = alter_ + " drop " + bare(name); break;
     default: break;
   }
@@ -524,10 +524,10 @@ void FieldComparison::dropColumn() {
 bool FieldComparison::refusedByGuard(std::string_view newType) {
   const std::string current = column().TYPE;
   std::int32_t refused = 0;
-  if (dialect_ == Dialect::Mss) {
+  if (dialect_ == Dialect::SqlServer) {
     refused = ds_MSSWarnForIllegalFieldChanges("", "", newType, current, column().ALTNAME,
                                                field().NAME, table_);
-  } else if (dialect_ == Dialect::Postgres) {
+  } else if (dialect_ == Dialect::PostgreSQL) {
     refused = ds_PostGresWarnForIllegalFieldChanges("", "", newType, current, column().ALTNAME,
                                                     field().NAME, table_);
   }
@@ -542,17 +542,16 @@ void FieldComparison::alterType() {
   const bool identity = checkOptionsMatch();
   std::string sql;
   switch (dialect_) {
-    case Dialect::Mss:
+    case Dialect::SqlServer:
       if (refusedByGuard(type)) return;
       sql = alter_ + " alter column " + name + " " + type;
       if (identity) sql += " Identity(" + seedIncrement_ + ")";
       break;
-    case Dialect::Ora:
-    case Dialect::Asa: sql = alter_ + " modify " + name + " " + type; break;
-    case Dialect::MySql2:
-    case Dialect::MySql3: sql = alter_ + " change " + name + " " + name + " " + type; break;
+    case Dialect::Oracle:
+    case Dialect::SqlAnywhere: sql = alter_ + " modify " + name + " " + type; break;
+    case Dialect::MySql: sql = alter_ + " change " + name + " " + name + " " + type; break;
     case Dialect::Firebird: sql = alter_ + " alter " + name + " type " + type; break;
-    case Dialect::Postgres:
+    case Dialect::PostgreSQL:
       if (refusedByGuard(type)) return;
       sql = runtime::LOWER(type) == "serial" ? postgresSerial(runtime::CLIP(column().ALTNAME))
                                              : alter_ + " alter column " + name + " type " + type;
@@ -568,18 +567,18 @@ bool FieldComparison::compatibleTypeChange() {
   splitType(runtime::CLIP(sqlType_), declaredBase, declaredArgument);
   splitType(runtime::CLIP(column().TYPE), liveBase, liveArgument);
   switch (dialect_) {
-    case Dialect::Mss: return declaredBase == "float" && liveBase == "real";
-    case Dialect::Ora:
+    case Dialect::SqlServer: return declaredBase == "float" && liveBase == "real";
+    case Dialect::Oracle:
       return declaredBase == "number" && liveBase == "number" &&
              (declaredArgument == liveArgument ||
               runtime::textToLong(declaredArgument) == runtime::textToLong(liveArgument) + 1);
-    case Dialect::Asa:
+    case Dialect::SqlAnywhere:
       return (declaredBase == "long varchar" || declaredBase == "integer" ||
               declaredBase == "timestamp") &&
              liveBase == declaredBase;
-    case Dialect::MySql2: return declaredBase == "varchar" && liveBase == "decimal";
+    case Dialect::MySql: return declaredBase == "varchar" && liveBase == "decimal";
     case Dialect::Firebird: return declaredBase == "double precision" && liveBase == "double";
-    case Dialect::Postgres:
+    case Dialect::PostgreSQL:
       return runtime::LOWER(declaredBase) == "serial" && runtime::LOWER(liveBase) == "integer" &&
              column().AUTONUM == 1;
     default: return false;
@@ -592,20 +591,19 @@ void FieldComparison::alterNotNull() {
   traceDetail("Altering Not Null " + field().SQLNAME);
   std::string sql;
   switch (dialect_) {
-    case Dialect::Mss:
+    case Dialect::SqlServer:
       if (refusedByGuard(type)) return;
       sql = alter_ + " alter column " + name + " " + type + " Not Null";
       break;
-    case Dialect::Asa: sql = alter_ + " modify " + name + " " + type + " Not Null"; break;
-    case Dialect::MySql2:
-    case Dialect::MySql3:
+    case Dialect::SqlAnywhere: sql = alter_ + " modify " + name + " " + type + " Not Null"; break;
+    case Dialect::MySql:
       sql = alter_ + " change " + name + " " + name + " " + type + " not null";
       break;
     case Dialect::Firebird:
       // The column as the server keeps its name; the server answers for the change itself.
       sql = alter_ + " alter " + quoted(column().ALTNAME) + " set not null";
       break;
-    case Dialect::Postgres: sql = alter_ + " ALTER COLUMN " + name + " SET NOT NULL"; break;
+    case Dialect::PostgreSQL: sql = alter_ + " ALTER COLUMN " + name + " SET NOT NULL"; break;
     default: break;  // Oracle: no NOT NULL change
   }
   queue(sql);
@@ -625,20 +623,19 @@ void FieldComparison::alterAutoNumber() {
   std::int32_t level = kDefaultErrorLevel;
   std::string sql;
   switch (dialect_) {
-    case Dialect::Mss:
-    case Dialect::Ora: return;  // an existing column does not become an autonumber column
-    case Dialect::Asa:
+    case Dialect::SqlServer:
+    case Dialect::Oracle: return;  // an existing column does not become an autonumber column
+    case Dialect::SqlAnywhere:
       sql = alter_ + " modify " + bare(name) + " " + type + " Identity Not Null";
       break;
-    case Dialect::MySql2:
-    case Dialect::MySql3:
+    case Dialect::MySql:
       sql = alter_ + " change " + bare(name) + " " + bare(name) + " " + type + " auto_increment";
       break;
     case Dialect::Firebird:
       sql = firebirdGenerator(name);
       level = 1;
       break;
-    case Dialect::Postgres:
+    case Dialect::PostgreSQL:
       if (ds_PostGresWarnForIllegalFieldChanges("", "", "INTEGER", type, name, field().NAME,
                                                 table_) != 0) {
         ++notMade_;

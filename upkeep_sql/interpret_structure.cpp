@@ -5,10 +5,10 @@
 #include "platform/files/file_declaration.h"
 #include "platform/files/file_property.h"
 #include "platform/files/record_descriptor.h"
+#include "platform/files/sql_column_name.h"
 #include "platform/runtime/error_state.h"
 #include "platform/runtime/message.h"
 #include "platform/runtime/text.h"
-#include "upkeep/declaration_reader.h"
 #include "upkeep/message_catalogue.h"
 #include "upkeep/registration_tables.h"
 #include "upkeep/trace.h"
@@ -42,17 +42,6 @@ std::string withoutQuotes(std::string_view text) {
   if (clipped.size() >= 2 && clipped.front() == '"' && clipped.back() == '"')
     return clipped.substr(1, clipped.size() - 2);
   return clipped;
-}
-
-// A key component's name without the options written after a separator in its external name
-// ("ID|READONLY": "ID").
-std::string withoutOptions(const std::string& name) {
-  const std::string upper = runtime::UPPER(name);
-  for (const std::string_view word : {"READONLY", "BINARY", "CHECKFORNULL"}) {
-    const std::size_t at = upper.find(word);
-    if (at != std::string::npos) return name.substr(0, at == 0 ? 0 : at - 1);
-  }
-  return name;
 }
 
 void progress(std::size_t done, std::size_t total) {
@@ -200,8 +189,10 @@ void readFields(const files::FileDeclaration& file, DeclaredStructure& declared)
     entry.CNUM = i % 75 == 0 ? 75 : static_cast<std::int32_t>(i % 75);
     entry.CWID = 65;
     describeType(file, number, field, flags, entry);
-    if ((flags & files::FieldHasExternalName) != 0)
-      entry.ALTNAME = withoutQuotes(upkeep::ExternalNameOf(field.externalName));
+    if ((flags & files::FieldHasExternalName) != 0) {
+      entry.EXTERNAL = std::string(field.externalName);
+      entry.ALTNAME = withoutQuotes(files::externalNameWithoutBlanks(field.externalName));
+    }
     const bool over = (flags & files::FieldIsOver) != 0;
     if (over) {
       entry.OVER = 1;
@@ -306,12 +297,12 @@ void nameKeyComponents(DeclaredStructure& declared) {
       if (CheckComponentField(declared, key, usedDateTimes, field)) continue;
       std::string name;
       if (!field->ALTNAME.empty()) {
-        name =
-            mode == 1 || mode == -1 || mode == 2 ? field->ALTNAME : runtime::UPPER(field->ALTNAME);
+        name = files::fieldColumnName(field->EXTERNAL, field->NAME).name;
+        if (mode != 1 && mode != -1 && mode != 2) name = runtime::UPPER(name);
       } else {
         name = CasedName(field->NAME);
       }
-      key.FIELDS = runtime::CLIP(key.FIELDS) + " " + runtime::CLIP(withoutOptions(name));
+      key.FIELDS = runtime::CLIP(key.FIELDS) + " " + runtime::CLIP(name);
     }
     declared.KDQ.current = key;
   }

@@ -17,7 +17,7 @@
 namespace upkeep_sql {
 namespace {
 
-using Dialect = StatementDialect;
+using Dialect = files::SqlBackend;
 
 std::string withoutLeadingBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -203,7 +203,7 @@ bool KeyComparison::compareSameName(KdqEntry& key, SkdqEntry& live) {
 std::optional<std::size_t> KeyComparison::directionMismatch(const KdqEntry& key,
                                                             const SkdqEntry& live) const {
   // PostgreSQL keys are made and read without directions.
-  if (dialect_ == Dialect::Postgres) return std::nullopt;
+  if (dialect_ == Dialect::PostgreSQL) return std::nullopt;
   // A Firebird index runs one way: descending for a key whose every component is, else
   // ascending, so a key mixing directions agrees with an ascending index.
   if (dialect_ == Dialect::Firebird) {
@@ -227,9 +227,9 @@ bool KeyComparison::backendRule(KdqEntry& key, SkdqEntry& live) {
   const bool declaredPrimary = contains(runtime::UPPER(key.ATT), "PRIMARY");
   const bool livePrimary = contains(runtime::UPPER(live.ATT), "PRIMARY");
   switch (dialect_) {
-    case Dialect::Mss:
-    case Dialect::Asa:
-    case Dialect::Postgres:
+    case Dialect::SqlServer:
+    case Dialect::SqlAnywhere:
+    case Dialect::PostgreSQL:
       if (!declaredPrimary || !livePrimary) return false;
       traceDeveloper("Checking Primary keys fields: " + declaredFields + " ?= " + liveFields);
       if (declaredFields != liveFields) {
@@ -240,8 +240,7 @@ bool KeyComparison::backendRule(KdqEntry& key, SkdqEntry& live) {
       traceDeveloper("MatchFound!!");
       keyMatched(key, live);
       return true;
-    case Dialect::MySql2:
-    case Dialect::MySql3:
+    case Dialect::MySql:
       if (runtime::CLIP(live.KEYNAME) == "PRIMARY" && declaredPrimary) {
         if (declaredFields == liveFields) {
           keyMatched(key, live);

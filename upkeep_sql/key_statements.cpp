@@ -8,6 +8,7 @@
 #include "platform/runtime/text.h"
 #include "upkeep/open_flags.h"
 #include "upkeep/registration_tables.h"
+#include "upkeep/server_kind.h"
 #include "upkeep_sql/dialect_rules.h"
 #include "upkeep_sql/postgres_extras.h"
 #include "upkeep_sql/sql_trace.h"
@@ -62,19 +63,19 @@ void progress(std::size_t position) {
   if (total != 0) showProgress(static_cast<std::int32_t>(position * 100 / total));
 }
 
-std::string withTablespace(StatementDialect backend, std::string statement,
+std::string withTablespace(files::SqlBackend backend, std::string statement,
                            const std::string& key) {
-  if (backend == StatementDialect::Ora) statement += IndexTableSpaceClause(key);
+  if (backend == files::SqlBackend::Oracle) statement += IndexTableSpaceClause(key);
   return statement;
 }
 
 }  // namespace
 
-std::string IndexDirectionWord(StatementDialect backend, bool whollyDescending) {
-  return backend == StatementDialect::Firebird && whollyDescending ? "DESCENDING " : "";
+std::string IndexDirectionWord(files::SqlBackend backend, bool whollyDescending) {
+  return backend == files::SqlBackend::Firebird && whollyDescending ? "DESCENDING " : "";
 }
 
-std::string ConstraintIndexClause(StatementDialect backend, bool whollyDescending,
+std::string ConstraintIndexClause(files::SqlBackend backend, bool whollyDescending,
                                   std::string_view indexName) {
   if (IndexDirectionWord(backend, whollyDescending).empty()) return {};
   return " USING DESCENDING INDEX " + std::string(indexName);
@@ -93,20 +94,20 @@ std::string QuotedTableNameIn(std::string_view schemaName, std::string_view name
                               std::string_view code) {
   const std::string schema = runtime::CLIP(schemaName);
   const std::string table = runtime::CLIP(name);
-  const std::string kind = ODBCDB();
-  if (kind == "POSTGRES") {
+  const upkeep::ServerKind server = odbcServer();
+  if (server.is(files::SqlBackend::PostgreSQL)) {
     return quotedName("ODB", schema.empty() ? "public" : schema) + "." +
            quotedName("ODB", runtime::LOWER(table));
   }
   // Firebird: the name folded to upper case, as the table driver names it unquoted.
-  if (schema.empty() && kind == "FIREBIRD")
+  if (schema.empty() && server.is(files::SqlBackend::Firebird))
     return quotedName("ODB", files::namedInCase(files::SqlBackend::Firebird, table));
   if (schema.empty()) return bareName(code, table);
   return bareName(code, schema) + "." + bareName(code, table);
 }
 
 std::int32_t IsSqlDriverCode(std::string_view code) {
-  return code == "MSS" || code == "ORA" || code == "ODB" || code == "ASA" ? 1 : 0;
+  return upkeep::isSqlDriverCode(code) ? 1 : 0;
 }
 
 std::string OwnerForDriver(std::string_view code) {
@@ -133,8 +134,8 @@ std::string CommaSeperateAndDescCheck(std::string_view which, std::string_view c
     numbers = key.FIELDNUMS.data();
   }
   std::vector<std::string> names = components(fields);
-  const bool postgres = ODBCDB() == "POSTGRES";
-  if (which == "D" && names.size() == 1 && isMySql(statementDialect(code))) {
+  const bool postgres = odbcServer().is(files::SqlBackend::PostgreSQL);
+  if (which == "D" && names.size() == 1 && statementDialect(code) == files::SqlBackend::MySql) {
     const std::string wanted = runtime::LOWER(names.front());
     for (const FdqEntry& field : declaredStructure().FDQ.entries) {
       if (runtime::LOWER(runtime::CLIP(field.NAME)) == wanted && field.LENGTH > 255) {
@@ -167,7 +168,7 @@ std::string BuildKey(std::string_view attributes, std::string_view columns,
     ds_Error("M48", sqlKeyName, "", 1);
     return {};
   }
-  const StatementDialect backend = statementDialect(code);
+  const files::SqlBackend backend = statementDialect(code);
   const bool descending = KeyWhollyDescending(which);
   const std::string table = runtime::CLIP(tableInHand().SqlTableName);
   const std::string prefix = "Alter Table " + QuotedTableName(table, code);
@@ -200,29 +201,28 @@ std::string BuildKey(std::string_view attributes, std::string_view columns,
   switch (form) {
     case Form::Primary:
       traceDeveloper("Create Primary Key: " + key);
-      if (backend == StatementDialect::Mss || backend == StatementDialect::Ora ||
-          backend == StatementDialect::Firebird)
+      if (backend == files::SqlBackend::SqlServer || backend == files::SqlBackend::Oracle ||
+          backend == files::SqlBackend::Firebird)
         return prefix + " ADD CONSTRAINT " + quotedName(code, key) + " PRIMARY KEY" + list +
                ConstraintIndexClause(backend, descending, quotedName(code, key));
-      if (backend == StatementDialect::Asa || backend == StatementDialect::MySql2 ||
-          backend == StatementDialect::MySql3 || backend == StatementDialect::Postgres)
+      if (backend == files::SqlBackend::SqlAnywhere || backend == files::SqlBackend::MySql ||
+          backend == files::SqlBackend::PostgreSQL)
         return prefix + " ADD PRIMARY KEY" + list;
       return {};
     case Form::Unique:
       traceDeveloper("Create Unique Constraint: " + key);
       switch (backend) {
-        case StatementDialect::Mss:
-        case StatementDialect::Ora:
+        case files::SqlBackend::SqlServer:
+        case files::SqlBackend::Oracle:
           return "ALTER TABLE " + bareName(code, table) + " ADD CONSTRAINT " +
                  quotedName(code, key) + " " + word + list;
-        case StatementDialect::Asa:
+        case files::SqlBackend::SqlAnywhere:
           return "ALTER TABLE " + bareName(code, table) + " ADD " + word + list;
-        case StatementDialect::MySql2:
-        case StatementDialect::MySql3:
-        case StatementDialect::Firebird:
+        case files::SqlBackend::MySql:
+        case files::SqlBackend::Firebird:
           return prefix + " ADD CONSTRAINT " + bareName(code, key) + " " + word + list +
                  ConstraintIndexClause(backend, descending, bareName(code, key));
-        case StatementDialect::Postgres:
+        case files::SqlBackend::PostgreSQL:
           return prefix + " ADD CONSTRAINT " + quotedName(code, runtime::LOWER(key)) + " " + word +
                  list;
         default: return {};
@@ -230,18 +230,17 @@ std::string BuildKey(std::string_view attributes, std::string_view columns,
     case Form::Index:
       traceDeveloper("Create Index: " + key);
       switch (backend) {
-        case StatementDialect::Ora:
+        case files::SqlBackend::Oracle:
           return "CREATE " + word + " INDEX " + quotedName(code, key) + " ON " +
                  bareName(code, table) + list + IndexTableSpaceClause(key);
-        case StatementDialect::MySql2:
-        case StatementDialect::MySql3:
+        case files::SqlBackend::MySql:
           return "CREATE " + word + " INDEX " + bareName(code, key) + " ON " +
                  bareName(code, table) + columnsClause(runtime::CLIP(columns));
-        case StatementDialect::Postgres:
+        case files::SqlBackend::PostgreSQL:
           // The table as it was created: schema "public" when blank, the name in lower case.
           return "CREATE " + word + " INDEX " + quotedName(code, runtime::LOWER(key)) + " ON " +
                  QuotedTableName(table, code) + " USING btree" + list;
-        case StatementDialect::Firebird:
+        case files::SqlBackend::Firebird:
           return "CREATE " + word + " " + IndexDirectionWord(backend, descending) + "INDEX " +
                  quotedName(code, key) + " ON " + QuotedTableName(table, code) + list;
         default:
@@ -255,7 +254,7 @@ std::string BuildKey(std::string_view attributes, std::string_view columns,
 
 std::string DropKey(std::string_view attributes, std::string_view keyName,
                     std::string_view tableName, std::string_view code, std::uint8_t isIndex) {
-  const StatementDialect backend = statementDialect(code);
+  const files::SqlBackend backend = statementDialect(code);
   const std::string prefix =
       "Alter Table " + QuotedTableName(runtime::CLIP(tableInHand().SqlTableName), code);
   const std::string key = runtime::CLIP(keyName);
@@ -263,19 +262,18 @@ std::string DropKey(std::string_view attributes, std::string_view keyName,
   if (!isIndex) {
     traceDeveloper("Dropping Key: " + key);
     switch (backend) {
-      case StatementDialect::Mss:
-      case StatementDialect::Ora:
-      case StatementDialect::Firebird: return prefix + " Drop Constraint " + bareName(code, key);
-      case StatementDialect::Asa:
+      case files::SqlBackend::SqlServer:
+      case files::SqlBackend::Oracle:
+      case files::SqlBackend::Firebird: return prefix + " Drop Constraint " + bareName(code, key);
+      case files::SqlBackend::SqlAnywhere:
         return primary ? prefix + " Drop Primary Key"
                        : prefix + " Drop Unique(" + CommaSeperateAndDescCheck("S", code) + ")";
-      case StatementDialect::MySql2:
-      case StatementDialect::MySql3:
+      case files::SqlBackend::MySql:
         // The primary key of a MySQL table is always named PRIMARY, a word that cannot be
         // quoted here.
         return primary ? prefix + " Drop PRIMARY Key"
                        : prefix + " Drop Index " + bareName(code, key);
-      case StatementDialect::Postgres:
+      case files::SqlBackend::PostgreSQL:
         return prefix + " Drop Constraint " + quotedName(code, key) + " RESTRICT";
       default: return {};
     }
@@ -283,14 +281,13 @@ std::string DropKey(std::string_view attributes, std::string_view keyName,
   traceDeveloper("Dropping Index: " + key);
   const std::string schema = runtime::CLIP(tableInHand().TableSchema);
   switch (backend) {
-    case StatementDialect::Mss:
+    case files::SqlBackend::SqlServer:
       return "Drop Index " + bareName(code, runtime::CLIP(tableName)) + "." + bareName(code, key);
-    case StatementDialect::Ora:
-    case StatementDialect::Asa: return "Drop Index " + bareName(code, key);
-    case StatementDialect::MySql2:
-    case StatementDialect::MySql3: return prefix + " Drop Index " + bareName(code, key);
-    case StatementDialect::Firebird:
-    case StatementDialect::Postgres:
+    case files::SqlBackend::Oracle:
+    case files::SqlBackend::SqlAnywhere: return "Drop Index " + bareName(code, key);
+    case files::SqlBackend::MySql: return prefix + " Drop Index " + bareName(code, key);
+    case files::SqlBackend::Firebird:
+    case files::SqlBackend::PostgreSQL:
       return "Drop Index " + (schema.empty() ? "" : quotedName(code, schema) + ".") +
              quotedName(code, key);
     default: return {};
@@ -299,7 +296,7 @@ std::string DropKey(std::string_view attributes, std::string_view keyName,
 
 void CreateKeys(std::string_view code) {
   traceInOut("-- Start of CreateKeys  --");
-  const StatementDialect backend = statementDialect(code);
+  const files::SqlBackend backend = statementDialect(code);
   const std::string table = QuotedTableName(runtime::CLIP(tableInHand().SqlTableName), code);
   StructureQueue<KdqEntry>& keys = declaredStructure().KDQ;
   keys.current = {};
@@ -319,15 +316,15 @@ void CreateKeys(std::string_view code) {
       traceDetail("Adding Primary Key: " + key + " on " + columns);
       const std::string add = "ALTER TABLE " + table + " ADD ";
       switch (backend) {
-        case StatementDialect::Mss:
-        case StatementDialect::Firebird:
-        case StatementDialect::Postgres:
+        case files::SqlBackend::SqlServer:
+        case files::SqlBackend::Firebird:
+        case files::SqlBackend::PostgreSQL:
           queue(add + "CONSTRAINT " + quotedName(code, key) + " PRIMARY KEY (" + columns + ")" +
                 ConstraintIndexClause(backend,
                                       EveryComponentDescending(entry.NUMFIELDS, entry.FIELDNUMS),
                                       quotedName(code, key)));
           break;
-        case StatementDialect::Ora:
+        case files::SqlBackend::Oracle:
           if (KeyContainsDescending("D") == 1) {
             runtime::STOP(
                 "Attempting to create a Primary Constraint with a descending component: " + key);
@@ -335,9 +332,8 @@ void CreateKeys(std::string_view code) {
             queue(add + "CONSTRAINT " + bareName(code, key) + " PRIMARY KEY (" + columns + ")");
           }
           break;
-        case StatementDialect::Asa:
-        case StatementDialect::MySql2:
-        case StatementDialect::MySql3: queue(add + "PRIMARY KEY (" + columns + ")"); break;
+        case files::SqlBackend::SqlAnywhere:
+        case files::SqlBackend::MySql: queue(add + "PRIMARY KEY (" + columns + ")"); break;
         default: break;
       }
       continue;
@@ -346,8 +342,9 @@ void CreateKeys(std::string_view code) {
     const std::string columns = CommaSeperateAndDescCheck("D", code);
     const bool dup = upperAtt.find("DUP") != std::string::npos;
     if (dup && entry.DCTMASTER != 1) continue;
-    const bool uniqueIndex = !dup && (entry.DCTMASTER == 1 || (backend == StatementDialect::Ora &&
-                                                               KeyContainsDescending("D") == 1));
+    const bool uniqueIndex =
+        !dup && (entry.DCTMASTER == 1 ||
+                 (backend == files::SqlBackend::Oracle && KeyContainsDescending("D") == 1));
     if (dup || uniqueIndex) {
       traceDetail(std::string(dup ? "Adding Index: " : "Adding Unique Index: ") + key + " on " +
                   columns);
@@ -356,18 +353,17 @@ void CreateKeys(std::string_view code) {
           IndexDirectionWord(backend, EveryComponentDescending(entry.NUMFIELDS, entry.FIELDNUMS)) +
           "INDEX ";
       switch (backend) {
-        case StatementDialect::Mss:
-        case StatementDialect::Ora:
-        case StatementDialect::Asa:
+        case files::SqlBackend::SqlServer:
+        case files::SqlBackend::Oracle:
+        case files::SqlBackend::SqlAnywhere:
           queue(withTablespace(
               backend, create + bareName(code, key) + " ON " + table + " (" + columns + ")", key));
           break;
-        case StatementDialect::MySql2:
-        case StatementDialect::MySql3:
+        case files::SqlBackend::MySql:
           queue(create + bareName(code, key) + " ON " + table + columnsClause(columns));
           break;
-        case StatementDialect::Firebird:
-        case StatementDialect::Postgres:
+        case files::SqlBackend::Firebird:
+        case files::SqlBackend::PostgreSQL:
           queue(create + quotedName(code, dup ? CasedName(key) : key) + " ON " + table + " (" +
                 columns + ")");
           break;
@@ -378,18 +374,17 @@ void CreateKeys(std::string_view code) {
     traceDetail("Adding Unique Constraint: " + key + " on " + columns);
     const std::string add = "ALTER TABLE " + table + " ADD ";
     switch (backend) {
-      case StatementDialect::Mss:
-      case StatementDialect::Ora:
+      case files::SqlBackend::SqlServer:
+      case files::SqlBackend::Oracle:
         queue(add + "CONSTRAINT " + quotedName(code, key) + " UNIQUE (" + columns + ")");
         break;
-      case StatementDialect::Asa: queue(add + "UNIQUE (" + columns + ")"); break;
-      case StatementDialect::MySql2:
-      case StatementDialect::MySql3:
+      case files::SqlBackend::SqlAnywhere: queue(add + "UNIQUE (" + columns + ")"); break;
+      case files::SqlBackend::MySql:
         // A long text column takes part in a unique key only through its first characters.
         queue(add + "CONSTRAINT " + bareName(code, key) + " UNIQUE" + columnsClause(columns));
         break;
-      case StatementDialect::Firebird:
-      case StatementDialect::Postgres: {
+      case files::SqlBackend::Firebird:
+      case files::SqlBackend::PostgreSQL: {
         const std::string name = quotedName(code, CasedName(key));
         queue(add + "CONSTRAINT " + name + " UNIQUE (" + columns + ")" +
               ConstraintIndexClause(

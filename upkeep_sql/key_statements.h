@@ -39,12 +39,12 @@ std::string CommaSeperateAndDescCheck(std::string_view which, std::string_view c
 
 // The word that orders a new index over a key on `backend`: "DESCENDING " on Firebird when
 // every component of the key is descending (`wholly`, EveryComponentDescending), else nothing.
-std::string IndexDirectionWord(StatementDialect backend, bool whollyDescending);
+std::string IndexDirectionWord(files::SqlBackend backend, bool whollyDescending);
 
 // What a key constraint on `backend` adds after its column list so that its index, named
 // `indexName` as the constraint is, runs descending: on Firebird when every component of the
 // key is descending; else nothing.
-std::string ConstraintIndexClause(StatementDialect backend, bool whollyDescending,
+std::string ConstraintIndexClause(files::SqlBackend backend, bool whollyDescending,
                                   std::string_view indexName);
 
 // The statement that adds key `keyName` (attributes `attributes`, columns `columns`) to the

@@ -1,6 +1,7 @@
 #include "upkeep_sql/owner_and_zone.h"
 
 #include "platform/runtime/text.h"
+#include "upkeep/server_kind.h"
 #include "upkeep_sql/mysql_structure.h"
 
 namespace upkeep_sql {
@@ -28,51 +29,55 @@ std::string databaseZone(const std::string& owner) {
 }  // namespace
 
 OwnerZone ownerZone(std::string_view code, std::string_view kind, std::string_view owner) {
+  using files::SqlBackend;
   const std::string text = runtime::CLIP(owner);
-  const std::string upperCode = runtime::UPPER(runtime::CLIP(code));
-  OwnerZone zone{.code = upperCode};
-  if (upperCode == "MSS") {
-    const std::size_t first = text.find(',');
-    zone.LinkedServerName = beforeFirstComma(text);
-    if (first == std::string::npos) {
-      zone.TableZone = text;
-    } else {
-      const std::size_t second = text.find(',', first + 1);
-      zone.TableZone =
-          text.substr(first + 1, second == std::string::npos ? second : second - first - 1);
-    }
-  } else if (upperCode == "ORA") {
-    zone.TableZone = "NULL";
-  } else if (upperCode == "ASA") {
-    zone.TableZone = beforeFirstComma(text);
-  } else if (upperCode == "ODB") {
-    const std::string odbc = runtime::CLIP(kind);
-    if (odbc == "MYODBC 2" || odbc == "MYODBC 3") {
-      zone.changesServer = false;
+  const upkeep::ServerKind server = upkeep::serverKind(code, kind);
+  OwnerZone zone{.code = runtime::UPPER(runtime::CLIP(code))};
+  switch (server.server) {
+    case SqlBackend::SqlServer:
+      if (server.odbc) {
+        zone.TableZone = databaseZone(text);
+        zone.code = "MSS";
+        break;
+      }
+      zone.LinkedServerName = beforeFirstComma(text);
+      if (const std::size_t first = text.find(','); first == std::string::npos) {
+        zone.TableZone = text;
+      } else {
+        const std::size_t second = text.find(',', first + 1);
+        zone.TableZone =
+            text.substr(first + 1, second == std::string::npos ? second : second - first - 1);
+      }
+      break;
+    case SqlBackend::Oracle:
       zone.TableZone = "NULL";
-    } else if (odbc == "MSSQL") {
-      zone.TableZone = databaseZone(text);
-      zone.code = "MSS";
-    } else if (odbc == "ORACLE") {
-      zone.TableZone = "NULL";
-      zone.code = "ORA";
-    } else if (odbc == "FIREBIRD") {
-      if (!valueAfter(text, "DBNAME=", zone.TableZone))
-        zone.TableZone = text.find(',') != std::string::npos ? beforeFirstComma(text) : "NULL";
-    } else if (odbc == "ASA") {
+      if (server.odbc) zone.code = "ORA";
+      break;
+    case SqlBackend::SqlAnywhere:
+      if (!server.odbc) {
+        zone.TableZone = beforeFirstComma(text);
+        break;
+      }
       zone.changesServer = false;
       zone.TableZone = databaseZone(text);
       zone.code = "ASA";
-    } else if (odbc == "POSTGRES") {
+      break;
+    case SqlBackend::MySql:
+      zone.changesServer = false;
+      zone.TableZone = "NULL";
+      break;
+    case SqlBackend::Firebird:
+      if (!valueAfter(text, "DBNAME=", zone.TableZone))
+        zone.TableZone = text.find(',') != std::string::npos ? beforeFirstComma(text) : "NULL";
+      break;
+    case SqlBackend::PostgreSQL:
       zone.changesServer = false;
       zone.TableZone = databaseZone(text);
-    } else {
+      break;
+    default:
       zone.changesServer = false;
       zone.changesZone = false;
-    }
-  } else {
-    zone.changesServer = false;
-    zone.changesZone = false;
+      break;
   }
   return zone;
 }

@@ -34,18 +34,21 @@ std::int32_t RenameOldTable(std::string_view code, const std::string& oldName) {
 
 std::string renameTableStatement(std::string_view code, std::string_view oldName,
                                  std::string_view newName) {
-  const std::string kind = code == "ODB" ? ODBCDB() : "";
   const auto table = [&](std::string_view name) { return systemTableReference(code, name); };
-  if (code == "MSS" || kind == "MSSQL")
-    return "CALL sp_rename(" + quotedLiteral(code, oldName) + "," + quotedLiteral(code, newName) +
-           ")";
-  if (code == "ORA" || kind == "ORACLE")
-    return "Rename " + table(oldName) + " to " + table(newName) + ";";
-  if (code == "ASA" || kind == "ASA")
-    return "Alter table " + table(oldName) + " rename " + table(newName);
-  if (kind == "MYODBC 2" || kind == "MYODBC 3")
-    return "ALTER TABLE " + table(oldName) + " RENAME " + table(newName);
-  if (kind == "POSTGRES") return "ALTER TABLE " + table(oldName) + " RENAME TO " + table(newName);
+  switch (upkeep::serverKind(code, ODBCDB()).server) {
+    case files::SqlBackend::SqlServer:
+      return "CALL sp_rename(" + quotedLiteral(code, oldName) + "," + quotedLiteral(code, newName) +
+             ")";
+    case files::SqlBackend::Oracle:
+      return "Rename " + table(oldName) + " to " + table(newName) + ";";
+    case files::SqlBackend::SqlAnywhere:
+      return "Alter table " + table(oldName) + " rename " + table(newName);
+    case files::SqlBackend::MySql:
+      return "ALTER TABLE " + table(oldName) + " RENAME " + table(newName);
+    case files::SqlBackend::PostgreSQL:
+      return "ALTER TABLE " + table(oldName) + " RENAME TO " + table(newName);
+    default: break;
+  }
   return {};
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "platform/files/sql_columns.h"
 #include "platform/runtime/text.h"
+#include "upkeep/server_kind.h"
 #include "upkeep/sql_insert_lists.h"
 #include "upkeep_sql/catalogue_reading.h"
 #include "upkeep_sql/column_tables.h"
@@ -19,7 +21,7 @@
 namespace upkeep_sql {
 namespace {
 
-using TypeColumn = StatementDialect;
+using TypeColumn = files::SqlBackend;
 
 std::int64_t number(std::string_view text) {
   const std::string clipped = runtime::CLIP(text);
@@ -85,19 +87,18 @@ std::string firebirdText(bool fixed, std::int64_t characters) {
 std::string cstringType(TypeColumn column, std::int64_t length) {
   const std::string chars = n(length - 1);
   switch (column) {
-    case TypeColumn::Mss: {
+    case TypeColumn::SqlServer: {
       const SfdqEntry& live = liveStructure().SFDQ.current;
       if (length == 37 && runtime::UPPER(runtime::CLIP(live.ALTNAME)) == "ROWGUID")
         return "uniqueidentifier";
       return length > 8001 ? "text" : "varchar(" + chars + ")";
     }
-    case TypeColumn::Ora: return length > 4001 ? "clob" : "varchar2(" + chars + ")";
-    case TypeColumn::Asa: return length > 8001 ? "long varchar" : "varchar(" + chars + ")";
-    case TypeColumn::MySql2:
-    case TypeColumn::MySql3: return length > 256 ? "text" : "varchar(" + chars + ")";
+    case TypeColumn::Oracle: return length > 4001 ? "clob" : "varchar2(" + chars + ")";
+    case TypeColumn::SqlAnywhere: return length > 8001 ? "long varchar" : "varchar(" + chars + ")";
+    case TypeColumn::MySql: return length > 256 ? "text" : "varchar(" + chars + ")";
     case TypeColumn::Firebird:
       return length > 32762 ? "blob sub_type 1" : firebirdText(false, length - 1);
-    case TypeColumn::Postgres: return length > 63000 ? "text" : "varchar(" + chars + ")";
+    case TypeColumn::PostgreSQL: return length > 63000 ? "text" : "varchar(" + chars + ")";
     default: return {};
   }
 }
@@ -105,27 +106,25 @@ std::string cstringType(TypeColumn column, std::int64_t length) {
 std::string stringType(TypeColumn column, std::int64_t length) {
   const std::string chars = "char(" + n(length) + ")";
   switch (column) {
-    case TypeColumn::Mss: return length > 8000 ? "text" : chars;
-    case TypeColumn::Ora:
+    case TypeColumn::SqlServer: return length > 8000 ? "text" : chars;
+    case TypeColumn::Oracle:
       return length > 4000 ? "clob" : length > 2000 ? "varchar2(" + n(length) + ")" : chars;
-    case TypeColumn::Asa: return length > 8000 ? "long varchar" : chars;
-    case TypeColumn::MySql2:
-    case TypeColumn::MySql3: return length > 255 ? "text" : chars;
+    case TypeColumn::SqlAnywhere: return length > 8000 ? "long varchar" : chars;
+    case TypeColumn::MySql: return length > 255 ? "text" : chars;
     case TypeColumn::Firebird: return firebirdText(true, length);
-    case TypeColumn::Postgres: return length > 63000 ? "text" : chars;
+    case TypeColumn::PostgreSQL: return length > 63000 ? "text" : chars;
     default: return {};
   }
 }
 
 std::string dateTimeType(TypeColumn column) {
   switch (column) {
-    case TypeColumn::Mss: return "datetime";
-    case TypeColumn::MySql2:
-    case TypeColumn::MySql3: return "datetime(2)";
-    case TypeColumn::Ora: return "date";
-    case TypeColumn::Asa:
+    case TypeColumn::SqlServer: return "datetime";
+    case TypeColumn::MySql: return "datetime(2)";
+    case TypeColumn::Oracle: return "date";
+    case TypeColumn::SqlAnywhere:
     case TypeColumn::Firebird:
-    case TypeColumn::Postgres: return "timestamp";
+    case TypeColumn::PostgreSQL: return "timestamp";
     default: return {};
   }
 }
@@ -139,64 +138,62 @@ std::string decimalType(TypeColumn column, const std::string& argument) {
   const std::string wider =
       places == 0 ? "(" + n(digits + 1) + ")" : "(" + n(digits + 1) + "," + n(places) + ")";
   switch (column) {
-    case TypeColumn::Mss:
-    case TypeColumn::Asa: return "decimal" + exact;
+    case TypeColumn::SqlServer:
+    case TypeColumn::SqlAnywhere: return "decimal" + exact;
     case TypeColumn::Firebird:
       return runtime::LOWER(
           files::firebirdDecimalType(static_cast<int>(digits), static_cast<int>(places)));
-    case TypeColumn::Ora: return "number" + exact;
-    case TypeColumn::MySql2:
-    case TypeColumn::MySql3: return "decimal" + wider;
-    case TypeColumn::Postgres: return "numeric" + wider;
+    case TypeColumn::Oracle: return "number" + exact;
+    case TypeColumn::MySql: return "decimal" + wider;
+    case TypeColumn::PostgreSQL: return "numeric" + wider;
     default: return {};
   }
 }
 
-// One row of the type table for the fixed-size types: MSS, ORA, ASA, MYODBC 2, MYODBC 3,
-// FIREBIRD, POSTGRES. Every column holds the field's whole range: an unsigned field takes the
+// One row of the type table for the fixed-size types, a column for each server of
+// kTableBackends. Every column holds the field's whole range: an unsigned field takes the
 // next wider signed type where the server has no unsigned one, and a MySQL TIME keeps the
 // hundredths of a second.
 struct FixedRow {
   std::string_view base;
-  std::string_view words[7];
+  std::string_view words[6];
 };
 constexpr FixedRow kFixedRows[] = {
-    {"byte",
-     {"tinyint", "number(3,0)", "tinyint", "tinyint unsigned", "tinyint unsigned", "smallint",
-      "smallint"}},
-    {"blob", {"image", "blob", "long binary", "blob", "blob", "blob", "text"}},
-    {"date", {"datetime", "date", "date", "date", "date", "date", "date"}},
-    {"long", {"int", "number(10,0)", "integer", "int", "int", "integer", "integer"}},
-    {"ulong",
-     {"bigint", "number(10,0)", "bigint", "int unsigned", "int unsigned", "bigint", "bigint"}},
-    {"real",
-     {"float", "number", "double", "double", "double", "double precision", "double precision"}},
-    {"short",
-     {"smallint", "number(5,0)", "smallint", "smallint", "smallint", "smallint", "smallint"}},
-    {"ushort",
-     {"integer", "number(5,0)", "integer", "smallint unsigned", "smallint unsigned", "integer",
-      "integer"}},
-    {"sreal", {"real", "binary_float", "real", "float", "float", "float", "real"}},
-    {"time", {"datetime", "varchar2(11)", "time", "time(2)", "time(2)", "time", "time"}},
+    {"byte", {"tinyint", "number(3,0)", "tinyint", "tinyint unsigned", "smallint", "smallint"}},
+    {"blob", {"image", "blob", "long binary", "blob", "blob", "text"}},
+    {"date", {"datetime", "date", "date", "date", "date", "date"}},
+    {"long", {"int", "number(10,0)", "integer", "int", "integer", "integer"}},
+    {"ulong", {"bigint", "number(10,0)", "bigint", "int unsigned", "bigint", "bigint"}},
+    {"real", {"float", "number", "double", "double", "double precision", "double precision"}},
+    {"short", {"smallint", "number(5,0)", "smallint", "smallint", "smallint", "smallint"}},
+    {"ushort", {"integer", "number(5,0)", "integer", "smallint unsigned", "integer", "integer"}},
+    {"sreal", {"real", "binary_float", "real", "float", "float", "real"}},
+    {"time", {"datetime", "varchar2(11)", "time", "time(2)", "time", "time"}},
 };
 
 // The server each column of the type table stands for.
 constexpr files::SqlBackend kTableBackends[] = {
-    files::SqlBackend::SqlServer, files::SqlBackend::Oracle, files::SqlBackend::SqlAnywhere,
-    files::SqlBackend::MySql,     files::SqlBackend::MySql,  files::SqlBackend::Firebird,
-    files::SqlBackend::PostgreSQL};
+    files::SqlBackend::SqlServer, files::SqlBackend::Oracle,   files::SqlBackend::SqlAnywhere,
+    files::SqlBackend::MySql,     files::SqlBackend::Firebird, files::SqlBackend::PostgreSQL};
+
+// The column of the type table for `column`; nothing for a backend outside it.
+std::optional<std::size_t> tableColumn(TypeColumn column) {
+  const auto* found = std::find(std::begin(kTableBackends), std::end(kTableBackends), column);
+  if (found == std::end(kTableBackends)) return std::nullopt;
+  return static_cast<std::size_t>(found - std::begin(kTableBackends));
+}
 
 // A BFLOAT4 or BFLOAT8 keeps its bytes, as the table driver writes and reads them.
 std::string bfloatType(TypeColumn column, std::size_t size) {
-  return runtime::LOWER(files::rawBytesType(kTableBackends[static_cast<int>(column)], size));
+  return runtime::LOWER(files::rawBytesType(column, size));
 }
 
-// The type word of a backend outside the table's columns.
-std::string otherBackendType(TypeColumn column, const std::string& base) {
+// The type word of a backend outside the table's columns (driver code `code`).
+std::string otherBackendType(std::string_view code, const std::string& base) {
   if (base == "short") return "smallint";
   if (base == "date") return "date";
   if (base == "time") return "time";
-  if (base == "sreal" && column == TypeColumn::OtherOdbc) return "float";
+  if (base == "sreal" && upkeep::serverKind(code, ODBCDB()).odbc) return "float";
   return {};
 }
 
@@ -205,16 +202,15 @@ std::string forcedType(const FsdqEntry& forced, std::string_view code,
                        const std::string& argument) {
   if (runtime::UPPER(forced.TYPE).find("BINARY") == std::string::npos) return forced.TYPE;
   const TypeColumn column = statementDialect(code);
-  if (column == TypeColumn::Mss || (column == TypeColumn::OtherOdbc && ODBCDB() == "MSSQL"))
+  if (upkeep::serverKind(code, ODBCDB()).is(files::SqlBackend::SqlServer))
     return runtime::CLIP(argument).empty() ? forced.TYPE : forced.TYPE + "(" + argument + ")";
-  if (column == TypeColumn::Asa) return "binary";
+  if (column == TypeColumn::SqlAnywhere) return "binary";
   // Bytes, not characters: a character column refuses bytes that are no text of its set.
   const bool sized = !runtime::CLIP(argument).empty();
   if (column == TypeColumn::Firebird)
     return sized ? "varchar(" + argument + ") character set octets" : "blob sub_type 0";
-  if (column == TypeColumn::MySql2 || column == TypeColumn::MySql3)
-    return sized ? "varbinary(" + argument + ")" : "longblob";
-  if (column == TypeColumn::Postgres) return "bytea";
+  if (column == TypeColumn::MySql) return sized ? "varbinary(" + argument + ")" : "longblob";
+  if (column == TypeColumn::PostgreSQL) return "bytea";
   return {};
 }
 
@@ -243,7 +239,7 @@ std::string GetSQLDatatype(std::string_view label, std::string_view type, std::s
     return answer;
   }
   const TypeColumn column = statementDialect(code);
-  if (column == TypeColumn::Postgres &&
+  if (column == TypeColumn::PostgreSQL &&
       std::any_of(tables.IQ.begin(), tables.IQ.end(),
                   [&](const IqEntry& e) { return e.FIELDNAME == label; })) {
     traceInOut("GetSQLDatatype OUT. serial");
@@ -253,7 +249,8 @@ std::string GetSQLDatatype(std::string_view label, std::string_view type, std::s
   tables.GroupDetected = 0;
   tables.DateTimeGroupDetected = 0;
   const std::string& base = split.base;
-  const bool inTable = column != TypeColumn::OtherOdbc && column != TypeColumn::Other;
+  const std::optional<std::size_t> place = tableColumn(column);
+  const bool inTable = place.has_value();
   std::string answer;
   bool known = true;
   if (base == "group") {
@@ -281,9 +278,9 @@ std::string GetSQLDatatype(std::string_view label, std::string_view type, std::s
     if (row == std::end(kFixedRows)) {
       known = false;
     } else if (inTable) {
-      answer = std::string(row->words[static_cast<int>(column)]);
+      answer = std::string(row->words[*place]);
     } else {
-      answer = otherBackendType(column, base);
+      answer = otherBackendType(code, base);
     }
   }
   if (!known) ds_Error("M27", runtime::CLIP(type), "", 0);

@@ -11,10 +11,6 @@
 
 namespace upkeep_sql {
 
-// The quoting dialect of driver code `code`: that of its statement dialect (statement_dialect.h),
-// standard SQL for a backend the builders do not know.
-files::SqlBackend backendOfCode(std::string_view code);
-
 // `name` as one quoted identifier of the backend; nothing when it cannot be one (empty, or
 // holding a control byte).
 std::optional<std::string> QuotedName(std::string_view code, std::string_view name);

@@ -1,22 +1,13 @@
 #include "upkeep_sql/statement_dialect.h"
 
-#include "platform/runtime/text.h"
+#include "upkeep/server_kind.h"
 #include "upkeep_sql/dialect_rules.h"
 
 namespace upkeep_sql {
 
-StatementDialect statementDialect(std::string_view code) {
-  const std::string upper = runtime::UPPER(code);
-  if (upper == "MSS") return StatementDialect::Mss;
-  if (upper == "ORA") return StatementDialect::Ora;
-  if (upper == "ASA") return StatementDialect::Asa;
-  if (upper != "ODB") return StatementDialect::Other;
-  const std::string kind = ODBCDB();
-  if (kind == "MYODBC 2") return StatementDialect::MySql2;
-  if (kind == "MYODBC 3") return StatementDialect::MySql3;
-  if (kind == "FIREBIRD") return StatementDialect::Firebird;
-  if (kind == "POSTGRES") return StatementDialect::Postgres;
-  return StatementDialect::OtherOdbc;
+files::SqlBackend statementDialect(std::string_view code) {
+  const upkeep::ServerKind kind = upkeep::serverKind(code, ODBCDB());
+  return !kind.odbc || kind.isOdbcDialect() ? kind.server : files::SqlBackend::Generic;
 }
 
 }  // namespace upkeep_sql

@@ -1,20 +1,17 @@
-// The backends the statement builders and the quoting helper tell apart: the driver code, and
-// for "ODB" the ODBC backend kind, both without regard to letter case. The one map from the two
-// to a backend: every rule that depends on the backend asks it, or reads the kind through
-// ODBCDB(), which gives it in upper case.
+// The dialect the statement builders write for a driver code, from the one map of the engine's
+// server names (upkeep/server_kind.h).
 #pragma once
 
 #include <string_view>
 
+#include "platform/files/sql_quoting.h"
+
 namespace upkeep_sql {
 
-enum class StatementDialect { Mss, Ora, Asa, MySql2, MySql3, Firebird, Postgres, OtherOdbc, Other };
-
-// The backend of driver code `code` ("MSS", "ORA", "ASA", "ODB") with the ODBCDB kind in use.
-StatementDialect statementDialect(std::string_view code);
-
-inline bool isMySql(StatementDialect dialect) {
-  return dialect == StatementDialect::MySql2 || dialect == StatementDialect::MySql3;
-}
+// The dialect of driver code `code` ("MSS", "ORA", "ASA", "ODB") with the ODBCDB kind in use:
+// the server's own for the native codes and for MySQL, Firebird and PostgreSQL behind "ODB";
+// standard SQL (Generic) for the other ODBC kinds, which SetOwnerAndZone hands to their native
+// code, and for a code of no SQL driver.
+files::SqlBackend statementDialect(std::string_view code);
 
 }  // namespace upkeep_sql

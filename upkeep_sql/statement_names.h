@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/sql_quoting.h"
+
 namespace upkeep_sql {
 
 // `name` quoted for the backend of driver code `code`. A name the helper cannot quote (empty,
@@ -18,9 +20,6 @@ std::string quotedName(std::string_view code, std::string_view name);
 
 // `name` where the statement writes it bare: as described above.
 std::string bareName(std::string_view code, std::string_view name);
-
-// Whether `name` is a plain identifier.
-bool isPlainIdentifier(std::string_view name);
 
 // `text` as a string literal of the backend. A text the helper cannot take becomes the empty
 // literal.

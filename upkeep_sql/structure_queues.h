@@ -45,7 +45,8 @@ struct FdqEntry {
   std::array<std::uint8_t, 4> ARRAY{};
   std::array<std::int32_t, 4> FACTOR{};
   std::string PICTURE = {};
-  std::string ALTNAME = {};
+  std::string ALTNAME = {};   // the external name, its blanks and surrounding quotes dropped
+  std::string EXTERNAL = {};  // the external name as declared, which names the column
   std::uint8_t OVER = 0;
   std::string SQLNAME = {};
   std::uint8_t DCTMASTER = 0;

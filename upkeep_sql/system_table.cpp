@@ -16,6 +16,7 @@
 #include "upkeep_sql/postgres_extras.h"
 #include "upkeep_sql/sql_row_buffer.h"
 #include "upkeep_sql/sql_trace.h"
+#include "upkeep_sql/statement_dialect.h"
 #include "upkeep_sql/statement_execution.h"
 #include "upkeep_sql/statement_names.h"
 #include "upkeep_sql/table_in_hand.h"
@@ -47,9 +48,8 @@ int openSystemTable(files::FileDeclaration& file) {
 
 // On MySQL the system table lives in the database of the table in hand.
 void SetMySQLSystemTableName(files::FileDeclaration& backend, const std::string& tableName) {
-  const std::string kind = ODBCDB();
   const std::string systemName = fileName(backend);
-  if ((kind == "MYODBC 2" || kind == "MYODBC 3") && systemName.find('.') == std::string::npos) {
+  if (odbcServer().is(files::SqlBackend::MySql) && systemName.find('.') == std::string::npos) {
     const std::size_t dot = tableName.find('.');
     if (dot == std::string::npos) {
       traceDetail("MySQL requires db.tablename format in your full path name! Ending Program. " +
@@ -75,10 +75,13 @@ std::int32_t createWith(const std::string& statement, const char* routine) {
 
 // The server's clock as the version row's statements write it.
 std::string serverClock(std::string_view code) {
-  if (code == "MSS") return "getdate()";
-  if (code == "ORA") return "sysdate";
-  if (code == "ASA") return "now(*)";
-  return ODBCDB() == "FIREBIRD" ? "current_timestamp" : "now()";
+  switch (statementDialect(code)) {
+    case files::SqlBackend::SqlServer: return "getdate()";
+    case files::SqlBackend::Oracle: return "sysdate";
+    case files::SqlBackend::SqlAnywhere: return "now(*)";
+    case files::SqlBackend::Firebird: return "current_timestamp";
+    default: return "now()";
+  }
 }
 
 }  // namespace
@@ -135,21 +138,27 @@ std::int32_t CreateUpkeepSQLFile(std::string_view code) {
   std::int32_t result = 2;
   if (backend == nullptr) {
     result = 1;
-  } else if (code == "MSS" || code == "ORA" || code == "ASA") {
-    files::CREATE(*backend);
-    result = runtime::ERRORCODE() != 0 || openSystemTable(*backend) != 0 ? 1 : 0;
-  } else if (code == "ODB") {
-    const std::string kind = ODBCDB();
-    if (kind == "MYODBC 2" || kind == "MYODBC 3") {
-      result = CreateMySQLUpkeepTable();
-    } else if (kind == "FIREBIRD") {
-      traceDeveloper("About to create FireBird Upkeep System table...");
-      result = CreateFireBirdUpkeepTable();
-    } else if (kind == "POSTGRES") {
-      result = CreatePOSTGRESUpkeepTable();
+  } else {
+    // Made through ODBC, the table is not yet open: the version row is read and written
+    // through the open FILE.
+    const auto opened = [&](std::int32_t made) {
+      return made == 0 && openSystemTable(*backend) != 0 ? 1 : made;
+    };
+    switch (statementDialect(code)) {
+      case files::SqlBackend::SqlServer:
+      case files::SqlBackend::Oracle:
+      case files::SqlBackend::SqlAnywhere:
+        files::CREATE(*backend);
+        result = runtime::ERRORCODE() != 0 || openSystemTable(*backend) != 0 ? 1 : 0;
+        break;
+      case files::SqlBackend::MySql: result = opened(CreateMySQLUpkeepTable()); break;
+      case files::SqlBackend::Firebird:
+        traceDeveloper("About to create FireBird Upkeep System table...");
+        result = opened(CreateFireBirdUpkeepTable());
+        break;
+      case files::SqlBackend::PostgreSQL: result = opened(CreatePOSTGRESUpkeepTable()); break;
+      default: break;
     }
-    // Created is not yet open: the version row is read and written through the open FILE.
-    if (result == 0 && openSystemTable(*backend) != 0) result = 1;
   }
   traceInOut("CreateUpkeepSQLFile OUT: ret: " + std::to_string(result) + ", err: " + errorFields());
   return result;

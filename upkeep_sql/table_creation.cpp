@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/files/sql_column_name.h"
 #include "platform/runtime/text.h"
 #include "upkeep/open_flags.h"
 #include "upkeep/registration_tables.h"
@@ -22,15 +23,16 @@
 namespace upkeep_sql {
 namespace {
 
-using Dialect = StatementDialect;
+using Dialect = files::SqlBackend;
 
-// The longest name of a key on the servers that keep key names per schema; 0 elsewhere.
+// The most bytes in the name of a key on the servers that keep key names per schema; 0
+// elsewhere.
 std::size_t schemaWideKeyNameLimit(Dialect dialect) {
   switch (dialect) {
-    case Dialect::Mss: return 128;
-    case Dialect::Ora: return 30;
+    case Dialect::SqlServer: return 128;
+    case Dialect::Oracle: return 30;
     case Dialect::Firebird: return 31;
-    case Dialect::Postgres: return 63;
+    case Dialect::PostgreSQL: return 63;
     default: return 0;
   }
 }
@@ -46,35 +48,16 @@ std::string keySqlName(Dialect dialect, const std::string& keyName) {
   return CasedName(table.substr(0, room) + "_" + keyName);
 }
 
-// The column name an external name gives: between its double quotes, before an option word
-// (less the separator before it), or the name itself.
-std::string externalColumnName(const std::string& external, bool& binary) {
-  binary = false;
-  if (external.front() == '"') {
-    const std::size_t last = external.rfind('"');
-    return last > 0 ? external.substr(1, last - 1) : external.substr(1);
-  }
-  const std::string upper = runtime::UPPER(external);
-  for (const std::string_view option : {"READONLY", "BINARY", "CHECKFORNULL"}) {
-    const std::size_t at = upper.find(option);
-    if (at == std::string::npos) continue;
-    binary = option == "BINARY";
-    return external.substr(0, at > 0 ? at - 1 : 0);
-  }
-  return external;
-}
-
 // The column's name and type as the CREATE TABLE writes them; empty for an unknown backend.
 std::string columnHead(Dialect dialect, std::string_view code, const std::string& name,
                        const std::string& type) {
   switch (dialect) {
-    case Dialect::Mss:
-    case Dialect::Ora:
-    case Dialect::Asa: return quotedName(code, name) + " " + type;
-    case Dialect::MySql2:
-    case Dialect::MySql3: return " " + bareName(code, name) + " " + type;
+    case Dialect::SqlServer:
+    case Dialect::Oracle:
+    case Dialect::SqlAnywhere: return quotedName(code, name) + " " + type;
+    case Dialect::MySql: return " " + bareName(code, name) + " " + type;
     case Dialect::Firebird: return " " + quotedName(code, runtime::UPPER(name)) + " " + type;
-    case Dialect::Postgres: return " " + quotedName(code, runtime::LOWER(name)) + " " + type;
+    case Dialect::PostgreSQL: return " " + quotedName(code, runtime::LOWER(name)) + " " + type;
     default: return {};
   }
 }
@@ -82,13 +65,12 @@ std::string columnHead(Dialect dialect, std::string_view code, const std::string
 // The server a backend stands for, as the user knows it.
 std::string serverName(Dialect dialect) {
   switch (dialect) {
-    case Dialect::Mss: return "SQL Server";
-    case Dialect::Ora: return "Oracle";
-    case Dialect::Asa: return "SQL Anywhere";
-    case Dialect::MySql2:
-    case Dialect::MySql3: return "MySQL";
+    case Dialect::SqlServer: return "SQL Server";
+    case Dialect::Oracle: return "Oracle";
+    case Dialect::SqlAnywhere: return "SQL Anywhere";
+    case Dialect::MySql: return "MySQL";
     case Dialect::Firebird: return "Firebird";
-    case Dialect::Postgres: return "PostgreSQL";
+    case Dialect::PostgreSQL: return "PostgreSQL";
     default: return "this server";
   }
 }
@@ -100,6 +82,31 @@ void refuseField(Dialect dialect, const std::string& label, const FdqEntry& fiel
                              serverName(dialect) + "; the table is not created";
   LastSQLError() = "M27: " + detail;
   ds_Error("M27", detail, "", 1);
+}
+
+// Reports the first key the new table would get whose SQL name is longer than the server keeps
+// (M44, asking whether to end the program), before any statement is sent: the server would
+// refuse the statement that names it, and the open that asked for the table fails with the same
+// words. Answers whether one was found. A DUP key the declaration is not master of is not made.
+bool refuseLongKeyName(Dialect dialect) {
+  const std::size_t limit = schemaWideKeyNameLimit(dialect);
+  if (limit == 0) return false;
+  const DeclaredStructure& declared = declaredStructure();
+  for (const KdqEntry& key : declared.KDQ.entries) {
+    const std::string name = runtime::CLIP(key.SQLKEYNAME);
+    const bool made =
+        runtime::UPPER(key.ATT).find("DUP") == std::string::npos || key.DCTMASTER == 1;
+    if (!made || name.size() <= limit) continue;
+    const std::string detail = "Key " + runtime::CLIP(declared.InterpretedPrefix) + ":" +
+                               runtime::CLIP(key.KEYNAME) + ": its SQL name " + name + " has " +
+                               std::to_string(name.size()) + " bytes, and " + serverName(dialect) +
+                               " keeps at most " + std::to_string(limit) +
+                               "; the table is not created";
+    LastSQLError() = "M44: " + detail;
+    ds_Error("M44", detail, "", 1);
+    return true;
+  }
+  return false;
 }
 
 // What one CREATE TABLE call has found so far.
@@ -139,20 +146,19 @@ std::string notNullAndPrimaryKey(Dialect dialect, std::string_view code, const F
     if (part != sqlName) continue;
     if (runtime::LOWER(type).find("not null") == std::string::npos) {
       switch (dialect) {
-        case Dialect::Mss:
-        case Dialect::MySql2:
-        case Dialect::MySql3:
+        case Dialect::SqlServer:
+        case Dialect::MySql:
         case Dialect::Firebird: clause += " NOT NULL"; break;
-        case Dialect::Ora:
+        case Dialect::Oracle:
           clause += " CONSTRAINT " +
                     bareName(code, "nn_" + runtime::CLIP(declaredStructure().InterpretedPrefix) +
                                        "_" + runtime::CLIP(field.SQLNAME)) +
                     " NOT NULL";
           break;
-        case Dialect::Asa:
+        case Dialect::SqlAnywhere:
           if (columnsSoFar.find("NOT NULL") == std::string::npos) clause += " NOT NULL";
           break;
-        case Dialect::Postgres:
+        case Dialect::PostgreSQL:
           if (!autonumber) clause += " NOT NULL";
           break;
         default: break;
@@ -162,20 +168,19 @@ std::string notNullAndPrimaryKey(Dialect dialect, std::string_view code, const F
       traceDeveloper("One field primary key...");
       const std::string key = runtime::CLIP(primary->SQLKEYNAME);
       switch (dialect) {
-        case Dialect::Mss:
-        case Dialect::Ora:
+        case Dialect::SqlServer:
+        case Dialect::Oracle:
         case Dialect::Firebird:
           clause += " CONSTRAINT " + quotedName(code, key) + " PRIMARY KEY" +
                     ConstraintIndexClause(
                         dialect, EveryComponentDescending(primary->NUMFIELDS, primary->FIELDNUMS),
                         quotedName(code, key));
           break;
-        case Dialect::Postgres:
+        case Dialect::PostgreSQL:
           clause += " CONSTRAINT " + quotedName(code, runtime::LOWER(key)) + " PRIMARY KEY";
           break;
-        case Dialect::Asa: clause += " PRIMARY KEY"; break;
-        case Dialect::MySql2:
-        case Dialect::MySql3:
+        case Dialect::SqlAnywhere: clause += " PRIMARY KEY"; break;
+        case Dialect::MySql:
           clause +=
               state.mySqlAutoIncrementPending ? " AUTO_INCREMENT PRIMARY KEY" : " PRIMARY KEY";
           state.mySqlAutoIncrementPending = false;
@@ -207,13 +212,12 @@ std::string autonumberClause(Dialect dialect, const std::string& label, const st
   }
   std::string clause;
   switch (dialect) {
-    case Dialect::Mss:
+    case Dialect::SqlServer:
       if (runtime::CLIP(entry->SEEDINC).empty()) entry->SEEDINC = "1,1";
       clause = " IDENTITY(" + runtime::CLIP(entry->SEEDINC) + ")";
       break;
-    case Dialect::Asa: clause = " IDENTITY NOT NULL"; break;
-    case Dialect::MySql2:
-    case Dialect::MySql3: state.mySqlAutoIncrementPending = true; break;
+    case Dialect::SqlAnywhere: clause = " IDENTITY NOT NULL"; break;
+    case Dialect::MySql: state.mySqlAutoIncrementPending = true; break;
     case Dialect::Firebird:
       state.firebirdGeneratorNeeded = true;
       state.generatorColumn = column;
@@ -237,17 +241,16 @@ std::string blobColumns(Dialect dialect, std::string_view code) {
     const std::string name = runtime::CLIP(memo.SQLNAME).empty() ? memo.MEMONAME : memo.SQLNAME;
     const std::string word = BlobTypeWord(code);
     switch (dialect) {
-      case Dialect::Mss:
-      case Dialect::Asa: columns += quotedName(code, name) + " " + word + ", "; break;
-      case Dialect::Ora:
+      case Dialect::SqlServer:
+      case Dialect::SqlAnywhere: columns += quotedName(code, name) + " " + word + ", "; break;
+      case Dialect::Oracle:
         columns += quotedName(code, runtime::UPPER(name)) + " " + word + ", ";
         break;
-      case Dialect::MySql2:
-      case Dialect::MySql3: columns += " " + bareName(code, name) + " " + word + ", "; break;
+      case Dialect::MySql: columns += " " + bareName(code, name) + " " + word + ", "; break;
       case Dialect::Firebird:
         columns += " " + quotedName(code, runtime::UPPER(name)) + " " + word + ", ";
         break;
-      case Dialect::Postgres:
+      case Dialect::PostgreSQL:
         columns += " " + quotedName(code, runtime::LOWER(name)) + " " + word + ", ";
         break;
       default: break;
@@ -259,23 +262,22 @@ std::string blobColumns(Dialect dialect, std::string_view code) {
 // The table options after the column list.
 std::string tableOptions(Dialect dialect, std::string_view code, const CreateState& state) {
   switch (dialect) {
-    case Dialect::Mss:
+    case Dialect::SqlServer:
       if (state.autonumberSeen) upkeep::openFlags().IdentityInsertNeeded = 1;
       return {};
-    case Dialect::Ora: {
+    case Dialect::Oracle: {
       const std::string space = GetTableSpace("T", runtime::CLIP(tableInHand().OutFileName));
       return space.empty() ? std::string() : " TABLESPACE " + bareName(code, space);
     }
-    case Dialect::MySql2:
-    case Dialect::MySql3: {
+    case Dialect::MySql: {
       // Current MariaDB and MySQL servers know the table type only as ENGINE.
       std::string& type = upkeep::registration().options.mysqlType;
       if (runtime::CLIP(type).empty()) type = "MyISAM";
       // An engine is a plain word; anything else is not pasted into the statement.
       const std::string engine = runtime::CLIP(type);
-      return " ENGINE = " + (isPlainIdentifier(engine) ? engine : std::string("MyISAM"));
+      return " ENGINE = " + (files::isPlainIdentifier(engine) ? engine : std::string("MyISAM"));
     }
-    case Dialect::Postgres: return " WITHOUT OIDS;";
+    case Dialect::PostgreSQL: return " WITHOUT OIDS;";
     default: return {};
   }
 }
@@ -299,14 +301,13 @@ void ds_SetSQLNames(std::string_view code) {
     if (external.empty()) {
       field.SQLNAME = CasedName(field.NAME);
     } else {
-      bool binary = false;
-      const std::string name = externalColumnName(external, binary);
-      if (binary) {
+      const files::SqlColumnName column = files::fieldColumnName(field.EXTERNAL, field.NAME);
+      if (column.binary) {
         traceDeveloper("BINARY Field detected in ds_SetSQLNames: " + external);
         ds_ForceSQLDataType("BINARY - no replacing", CasedName(prefix + ":" + field.NAME));
       }
       traceDetail("Making Name: " + field.NAME + " SQLName: " + field.SQLNAME);
-      field.SQLNAME = name;
+      field.SQLNAME = column.name;
     }
     CheckFieldNameLength(field.SQLNAME, code, 1);
     traceInOut("-- " + field.NAME + " " + field.TYPE + " " + field.DCTTYPE + ", name: " + external +
@@ -319,7 +320,7 @@ void ds_SetSQLNames(std::string_view code) {
   const std::int32_t caseMode = caseState().CaseMode;
   for (MdqEntry& memo : declared.MDQ.entries) {
     if (!runtime::CLIP(memo.MEMOFILENAME).empty()) {
-      memo.SQLNAME = memo.MEMOFILENAME;
+      memo.SQLNAME = files::memoColumnName(memo.MEMOFILENAME, memo.MEMONAME).name;
     } else if (caseMode == 1 || caseMode == -1 || caseMode == 2) {
       memo.SQLNAME = memo.MEMONAME;
     } else {
@@ -352,6 +353,10 @@ std::int32_t ds_CreateSQLTable(std::string_view code) {
   const std::string table = runtime::CLIP(tableInHand().SqlTableName);
   traceInOut("-- Start of ds_CreateSQLTable " + table + " --");
   const Dialect dialect = statementDialect(code);
+  if (refuseLongKeyName(dialect)) {
+    traceInOut("-- End of ds_CreateSQLTable --");
+    return 1;
+  }
   DeclaredStructure& declared = declaredStructure();
   const std::string prefix = runtime::CLIP(declared.InterpretedPrefix);
   ColumnTables& tables = columnTables();
@@ -393,7 +398,7 @@ std::int32_t ds_CreateSQLTable(std::string_view code) {
   if (!columns.empty() && columns.back() == ',') columns.pop_back();
 
   const std::string schema = runtime::CLIP(tableInHand().TableSchema);
-  if (dialect == Dialect::Postgres && !schema.empty() && schema != "public")
+  if (dialect == Dialect::PostgreSQL && !schema.empty() && schema != "public")
     queue("Create Schema " + quotedName(code, schema), 0, 0);
   const std::string quotedTable = QuotedTableName(table, code);
   const std::size_t createAt = statementQueues().SQ.size();

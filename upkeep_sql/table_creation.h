@@ -9,15 +9,17 @@
 
 namespace upkeep_sql {
 
-// Gives every FDQ, MDQ and KDQ entry its SQL name for driver code `code`. An external name in
-// double quotes is taken between them; "Name|READONLY", "Name|CHECKFORNULL" and "Name|BINARY"
-// name the column Name (BINARY also forces a binary type). A key without an external name on a
+// Gives every FDQ, MDQ and KDQ entry its SQL name for driver code `code`. A field or memo with
+// an external name is named by files::fieldColumnName or memoColumnName, as the table driver names
+// its column (the option BINARY also forces a binary type). A key without an external name on a
 // server whose key names are unique per schema (SQL Server, Oracle, Firebird, PostgreSQL) is
 // named after its table as well ("projects_P_ID"), so that two tables' keys never collide.
 void ds_SetSQLNames(std::string_view code);
 
 // Builds and runs the statements that create the table in hand on driver code `code`: 0 when
-// they ran, 1 when RunSQLScripts reported a failure (the table must then not be taken as made).
+// they ran, 1 when RunSQLScripts reported a failure (the table must then not be taken as made)
+// or when nothing was sent because the server could not take the table (a field without a
+// column type, a key name longer than the server keeps; each reported).
 std::int32_t ds_CreateSQLTable(std::string_view code);
 
 }  // namespace upkeep_sql

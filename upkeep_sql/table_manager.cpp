@@ -29,6 +29,7 @@
 #include "upkeep_sql/rename_check.h"
 #include "upkeep_sql/sql_trace.h"
 #include "upkeep_sql/sql_wait_window.h"
+#include "upkeep_sql/statement_dialect.h"
 #include "upkeep_sql/statement_execution.h"
 #include "upkeep_sql/structure_loaders.h"
 #include "upkeep_sql/structure_queues.h"
@@ -89,6 +90,8 @@ class TableManager {
     return found;
   }
   std::string outFileName() const { return runtime::CLIP(tableInHand().OutFileName); }
+  // The server of the driver code as it stands (setOwnerAndZone may make it a native one).
+  upkeep::ServerKind server() const { return upkeep::serverKind(code_, kind_); }
   bool testOpenFindsTable();
 
   files::FileDeclaration& file_;
@@ -130,10 +133,11 @@ void TableManager::run() {
   }
   traceDetail("About to open: " + runtime::CLIP(files::NAME(file_)) + ";" + file_.label() +
               " OutFileName: " + outFileName() + " ODBCDB: " + kind_);
-  if (kind_ == "FIREBIRD") {
+  const upkeep::ServerKind odbc = odbcServer();
+  if (odbc.is(files::SqlBackend::Firebird)) {
     flags.DateFormat = 10;
     traceDeveloper("Set DateFormat to 10.");
-  } else if (kind_ == "MYODBC 3") {
+  } else if (odbc.is(files::SqlBackend::MySql) && !odbc.mySqlDriver2) {
     flags.DateFormat = 110;
     traceDeveloper("Set DateFormat to 110.");
   }
@@ -207,8 +211,9 @@ void TableManager::prepareTableWork() {
 }
 
 void TableManager::systemTableOpened() {
-  if (code_ != "ODB") return;
-  if (kind_ == "MYODBC 2" || kind_ == "MYODBC 3") {
+  const upkeep::ServerKind server = this->server();
+  if (!server.odbc) return;
+  if (server.is(files::SqlBackend::MySql)) {
     traceFieldCopy("b4 OpenUpkeepSQLFile: " + ds_EncryptOwner(code_, file_.owner()) +
                    " ?= " + ds_EncryptOwner(code_, owner_));
     if (OpenUpkeepSQLFile(0, code_) != 0) {
@@ -223,7 +228,7 @@ void TableManager::systemTableOpened() {
       file_.setOwner(runtime::CLIP(owner_));
     }
     files::SEND(file_, "/VERIFYVIASELECT=TRUE");
-  } else if (kind_ == "FIREBIRD" || kind_ == "POSTGRES") {
+  } else if (server.is(files::SqlBackend::Firebird) || server.is(files::SqlBackend::PostgreSQL)) {
     if (OpenUpkeepSQLFile(0, code_) != 0) {
       ds_Error("M22", runtime::FILEERRORCODE() + " " + runtime::FILEERROR(), "", 0);
     } else {
@@ -238,6 +243,7 @@ bool TableManager::testOpenFindsTable() {
   const std::string name = outFileName();
   files::OPEN(file_, kTestOpenMode);
   const int error = runtime::ERRORCODE();
+  const upkeep::ServerKind server = this->server();
   const auto foundInDepth = [&](const std::string& line) {
     traceDetail(line);
     flags.GoInDeep = 1;
@@ -247,7 +253,7 @@ bool TableManager::testOpenFindsTable() {
     case 0:
     case runtime::FileAlreadyOpenErr: files::CLOSE(file_); return true;
     case runtime::FileNotFoundErr:
-      if (code_ == "ORA") {
+      if (server.is(files::SqlBackend::Oracle) && !server.odbc) {
         traceDetail("Table NOT found: " + name);
         return false;
       }
@@ -255,12 +261,11 @@ bool TableManager::testOpenFindsTable() {
       OpenUpkeepSQLFile(0, code_);
       return selectTest();
     case runtime::FileSystemErr:
-      if (code_ == "MSS" || code_ == "ORA" ||
-          (code_ == "ODB" && (kind_ == "ORACLE" || kind_ == "MSSQL")))
+      if (server.is(files::SqlBackend::SqlServer) || server.is(files::SqlBackend::Oracle))
         return foundInDepth("Table FOUND: " + name + ", BUT WITH ERR 90: " + runtime::FILEERROR());
-      if (code_ != "ODB" || kind_ == "MYODBC 2") return false;
-      if (kind_ == "MYODBC 3") return selectTest();
-      if (kind_ == "FIREBIRD" || kind_ == "POSTGRES") {
+      if (!server.odbc || server.mySqlDriver2) return false;
+      if (server.is(files::SqlBackend::MySql)) return selectTest();
+      if (server.is(files::SqlBackend::Firebird) || server.is(files::SqlBackend::PostgreSQL)) {
         OpenUpkeepSQLFile(0, code_);
         const bool found = selectTest();
         flags.DateFormat = 10;
@@ -282,7 +287,7 @@ bool TableManager::setOwnerAndZone() {
   traceFieldCopy("Set owner to: " + ds_EncryptOwner(code_, owner_));
   if (runtime::CLIP(owner_).empty() && IsSqlDriverCode(code_) != 0)
     ds_Error("M20", table.OutFileName, "", 1);
-  if (code_ == "ODB" && (kind_ == "MYODBC 2" || kind_ == "MYODBC 3")) SplitMySQLOwner(owner_);
+  if (server().is(files::SqlBackend::MySql)) SplitMySQLOwner(owner_);
   const OwnerZone zone = ownerZone(code_, kind_, owner_);
   if (zone.changesServer) table.LinkedServerName = zone.LinkedServerName;
   if (zone.changesZone) table.TableZone = zone.TableZone;
@@ -299,9 +304,9 @@ bool TableManager::setOwnerAndZone() {
   if (caseState().CaseMode == -1) table.SqlTableName = runtime::LOWER(table.SqlTableName);
   if (dot != std::string::npos) {
     table.TableSchema = name.substr(0, dot);
-  } else if (code_ == "MSS") {
+  } else if (server().is(files::SqlBackend::SqlServer) && !server().odbc) {
     table.TableSchema = "dbo";
-  } else if (kind_ == "POSTGRES") {
+  } else if (odbcServer().is(files::SqlBackend::PostgreSQL)) {
     table.TableSchema = "public";
   }
   upkeep::openFlags().SqlTableName = table.SqlTableName;
@@ -407,22 +412,16 @@ void ManageSQLTable(files::FileDeclaration& file, std::string_view code) {
 
 std::int32_t LoadSQLStructure(std::string_view code) {
   OpenUpkeepSQLFile(0, code);
-  const std::string kind = ODBCDB();
   std::int32_t result = 0;
-  if (code == "MSS") {
-    result = ds_MSSQLStructure();
-  } else if (code == "ORA") {
-    result = ds_OracleStructure();
-  } else if (code == "ASA") {
-    result = ds_ASAStructure();
-  } else if (code == "ODB") {
+  switch (statementDialect(code)) {
+    case files::SqlBackend::SqlServer: result = ds_MSSQLStructure(); break;
+    case files::SqlBackend::Oracle: result = ds_OracleStructure(); break;
+    case files::SqlBackend::SqlAnywhere: result = ds_ASAStructure(); break;
     // A MySQL load that failed is looked at too: a partial structure must not be compared.
-    if (kind == "MYODBC 2" || kind == "MYODBC 3")
-      result = ds_MySQLStructure(0, kind);
-    else if (kind == "FIREBIRD")
-      result = ds_FireBirdStructure();
-    else if (kind == "POSTGRES")
-      result = ds_PostgreSQLStructure();
+    case files::SqlBackend::MySql: result = ds_MySQLStructure(0, ODBCDB()); break;
+    case files::SqlBackend::Firebird: result = ds_FireBirdStructure(); break;
+    case files::SqlBackend::PostgreSQL: result = ds_PostgreSQLStructure(); break;
+    default: break;
   }
   return result == 1 ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/files/sql_column_name.h"
 #include "platform/os/debug_output.h"
 #include "platform/runtime/case_fold.h"
 #include "platform/runtime/decimal.h"
@@ -183,26 +184,19 @@ std::string namedInCase(SqlBackend backend, std::string_view name) {
 
 std::vector<SqlColumn> sqlColumns(const FileDeclaration& file, SqlBackend backend) {
   std::vector<SqlColumn> columns;
-  const auto columnName = [&](std::string_view external, std::string_view label) {
-    std::string_view name = external.substr(0, external.find('|'));
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
-      name = name.substr(1, name.size() - 2);
-    if (name.empty()) {
-      const std::size_t colon = label.find(':');
-      name = colon == std::string_view::npos ? label : label.substr(colon + 1);
-    }
+  const auto inCase = [&](const std::string& name) {
     return backend == SqlBackend::PostgreSQL ? runtime::lowerCase(name) : runtime::foldCase(name);
   };
   const runtime::RecordLayout& layout = file.layout();
   for (int number = 1; number <= static_cast<int>(layout.fieldCount()); ++number) {
     const FieldDef& field = *layout.field(number);
     if (field.type == FieldType::Group || layout.liesOver(number)) continue;
-    columns.push_back({columnName(field.externalName, field.label), number, 0});
+    columns.push_back({inCase(fieldColumnName(field.externalName, field.label).name), number, 0});
   }
   for (int number = 1; number <= static_cast<int>(file.memoCount()); ++number) {
     const Memo& memo = *file.memo(number);
-    columns.push_back({columnName(memo.def().externalName, memo.label()), 0, number});
+    columns.push_back(
+        {inCase(memoColumnName(memo.def().externalName, memo.label()).name), 0, number});
   }
   return columns;
 }

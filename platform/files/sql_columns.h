@@ -22,8 +22,8 @@ struct SqlColumn {
   int memo = 0;      // 1-based memo number, or 0 for a field
 };
 
-// The columns of `file`'s table in record order, memos last. A field's column is its external
-// name (what comes before any "|" option), else its label without the prefix.
+// The columns of `file`'s table in record order, memos last, each named by fieldColumnName or
+// memoColumnName (sql_column_name.h).
 std::vector<SqlColumn> sqlColumns(const FileDeclaration& file, SqlBackend backend);
 
 // A name in the case `backend` keeps unquoted names in: lower case for PostgreSQL, upper case

@@ -7,6 +7,18 @@ bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 }  // namespace
 
+bool isPlainIdentifier(std::string_view name) {
+  if (name.empty()) return false;
+  const auto letter = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  };
+  if (!letter(name.front())) return false;
+  for (const char c : name) {
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '$' && c != '#') return false;
+  }
+  return true;
+}
+
 std::optional<std::string> quoteIdentifier(SqlBackend backend, std::string_view name) {
   if (name.empty()) return std::nullopt;
   char open = '"';

@@ -25,6 +25,10 @@ enum class SqlBackend {
 // doubled inside. Nothing for an empty name or one holding a NUL or another control byte.
 std::optional<std::string> quoteIdentifier(SqlBackend backend, std::string_view name);
 
+// Whether `name` is a plain identifier: a letter or "_", then letters, digits, "_", "$" or "#".
+// A server reads it bare as the name, folded to the case it keeps unquoted names in.
+bool isPlainIdentifier(std::string_view name);
+
 // A name that may carry a schema ("dbo.Customers"): each part between dots quoted on its own.
 // Nothing when a part does not quote.
 std::optional<std::string> quoteQualifiedName(SqlBackend backend, std::string_view name);

@@ -103,7 +103,7 @@ TEST_F(DeclarationReaderTest, ExternalNamesLoseTheirBlanksOutsideDoubleQuotes) {
   } cases[] = {
       {"id | READONLY", "id|READONLY", "id"},
       {" Full_Name |BINARY ", "Full_Name|BINARY", "Full_Name"},
-      {"\"Full Name\"", "\"Full Name\"", "\"Full Name\""},
+      {"\"Full Name\"", "\"Full Name\"", "Full Name"},
       {"code", "code", "code"},
   };
   for (const auto& c : cases) {

@@ -104,9 +104,19 @@ TEST_F(SqlInsertListsTest, EachTypeGivesItsLiteralAndZeroNullLeavesEmptyValuesOu
       {"no time with zeronull", Column("PRO:AT", runtime::Time()), "2", "", "ID", "  1"},
       {"external name with an attribute",
        Column("PRO:NAME", runtime::String<2>("x"), "Pro:Full_Name|READONLY"), "0", "",
-       "ID, Full_Name", "  1, 'x'"},
-      {"a field laid over another keeps its prefix",
-       Column("PRO:PART", runtime::String<2>("x"), {}, true), "0", "", "ID, PRO:PART", "  1, 'x'"},
+       "ID, \"Pro:Full_Name\"", "  1, 'x'"},
+      {"blanks outside quotes dropped", Column("PRO:NAME", runtime::String<2>("x"), "Full Name"),
+       "0", "", "ID, FullName", "  1, 'x'"},
+      {"a quoted name in PostgreSQL's case",
+       Column("PRO:NAME", runtime::String<2>("x"), "\"Full Name\""), "0", "POSTGRES",
+       "ID, \"full name\"", "  1, 'x'"},
+      {"a quoted name in Firebird's case",
+       Column("PRO:NAME", runtime::String<2>("x"), "\"Full Name\""), "0", "FIREBIRD",
+       "ID, \"FULL NAME\"", "  1, 'x'"},
+      {"a quoted name on MySQL", Column("PRO:NAME", runtime::String<2>("x"), "\"Full Name\""), "0",
+       "MYODBC 3", "ID, `Full Name`", "  1, 'x'"},
+      {"a field laid over another is named without its prefix, as its column is",
+       Column("PRO:PART", runtime::String<2>("x"), {}, true), "0", "", "ID, PART", "  1, 'x'"},
   };
   for (Row& row : rows) {
     ds_SetOption("zeronull", row.zeroNull);

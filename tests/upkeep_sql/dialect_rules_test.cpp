@@ -7,6 +7,7 @@
 #include "tests/upkeep_sql/sql_engine_fixture.h"
 #include "upkeep/registration.h"
 #include "upkeep_sql/sql_quote.h"
+#include "upkeep_sql/statement_dialect.h"
 #include "upkeep_sql/structure_queues.h"
 
 namespace upkeep_sql {
@@ -61,7 +62,7 @@ TEST_F(DialectRulesTest, RulesPerBackendCodeAndKind) {
     caseState() = {.CaseMode = 7};
     SetCaseSensitivity(c.code);
     EXPECT_EQ(caseState().CaseMode, c.caseMode);
-    EXPECT_EQ(backendOfCode(c.code), c.quoting);
+    EXPECT_EQ(statementDialect(c.code), c.quoting);
   }
   EXPECT_EQ(NotFirebirdOrPostgres("firebird  "), 0);
   EXPECT_EQ(NotFirebirdOrPostgres("Postgres"), 0);

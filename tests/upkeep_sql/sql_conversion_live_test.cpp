@@ -2,7 +2,8 @@
 // in a local file; today's program keeps them on the server and records the table's old name.
 // The first open creates the table and carries every record across through the upgrade's
 // INSERT path: texts with quotes and UTF-8, memos and binary values byte for byte, and a DATE
-// and a TIME laid over one text column as one date-time value (a time without a date refused).
+// and a TIME laid over one text column as one date-time value (a time without a date refused),
+// columns named with blanks in their external names.
 // A conversion killed or given up midway is whole at the next open, also when its records come
 // only from an old data file.
 #include <gtest/gtest.h>
@@ -445,6 +446,76 @@ TEST_P(ServerConversionTest, ATextGivenABinaryTypeKeepsEveryByte) {
     EXPECT_EQ(raw.recordAs<RawRecord>().BYTES.text(), values[i - 1]) << "record " << i;
   }
   files::CLOSE(raw);
+}
+
+// Today's declaration names the columns with blanks in external names: outside double quotes
+// the blanks go, inside them they stay, a memo keeps its own. The conversion's INSERTs name the
+// columns the table manager made, and the driver opens the table and reads each record.
+struct SpacedRecord {
+  runtime::Long ID;
+  runtime::CString<21> NAME;
+  runtime::CString<11> CODE;
+};
+constexpr runtime::FieldDef kOldSpacedFields[] = {GD_FIELD(SpacedRecord, ID, "SPC:ID"),
+                                                  GD_FIELD(SpacedRecord, NAME, "SPC:NAME"),
+                                                  GD_FIELD(SpacedRecord, CODE, "SPC:CODE")};
+constexpr runtime::FieldDef kSpacedFields[] = {
+    GD_FIELD(SpacedRecord, ID, "SPC:ID").withExternalName("Item Number"),
+    GD_FIELD(SpacedRecord, NAME, "SPC:NAME").withExternalName("Full Name"),
+    GD_FIELD(SpacedRecord, CODE, "SPC:CODE").withExternalName("\"Item Code\"")};
+constexpr files::KeySpec kSpacedKeys[] = {{"SPC:P_ID", files::KeyPrimary, {1}}};
+constexpr files::MemoSpec kOldSpacedMemos[] = {{"SPC:NOTES", 200, files::MemoKindBlob}};
+constexpr files::MemoSpec kSpacedMemos[] = {{"SPC:NOTES", 200, files::MemoKindBlob, "Long Notes"}};
+
+files::FileSpec spacedSpec(files::Driver driver, std::string_view name, std::string_view owner,
+                           std::span<const runtime::FieldDef> fields,
+                           std::span<const files::MemoSpec> memos) {
+  return {.label = "Spaced",
+          .prefix = "SPC",
+          .driver = driver,
+          .name = name,
+          .owner = owner,
+          .create = true,
+          .fields = fields,
+          .recordSize = sizeof(SpacedRecord),
+          .keys = kSpacedKeys,
+          .memos = memos};
+}
+
+TEST_P(ServerConversionTest, ColumnsNamedWithBlanksTakeEveryRecord) {
+  constexpr int kCount = 3;
+  const std::string table = GetParam().database + files::test::uniqueTableName("upk_conv_spc");
+  remember(table);
+  files::FileDeclaration local{
+      spacedSpec(files::Driver::Caskfile, "spaced.vkf", {}, kOldSpacedFields, kOldSpacedMemos)};
+  ASSERT_EQ(writeOlderFile(driverFile, local, kCount,
+                           [&](int i) {
+                             local.recordAs<SpacedRecord>().ID = i;
+                             local.recordAs<SpacedRecord>().NAME = "name " + std::to_string(i);
+                             local.recordAs<SpacedRecord>().CODE = "C-" + std::to_string(i);
+                             local.memo(1)->assign("notes of " + std::to_string(i));
+                           }),
+            0)
+      << runtime::ERROR();
+
+  startToday("spaced.vkf", table);
+  files::FileDeclaration spaced{
+      spacedSpec(files::Driver::Odbc, table, owner, kSpacedFields, kSpacedMemos)};
+  upkeep::ds_UsingFile("SPC", "Spaced", spaced, 2, 0);
+  upkeep::ds_FileOpen(spaced, 0x42);
+  ASSERT_EQ(runtime::ERRORCODE(), 0) << runtime::FILEERROR();
+  EXPECT_TRUE(answerer.shown().empty()) << answerer.shown().front().text;
+
+  for (int i = 1; i <= kCount; ++i) {
+    files::CLEAR(spaced);
+    spaced.recordAs<SpacedRecord>().ID = i;
+    files::GET(spaced, *spaced.key(1));
+    ASSERT_EQ(runtime::ERRORCODE(), 0) << runtime::FILEERROR() << " record " << i;
+    EXPECT_EQ(spaced.recordAs<SpacedRecord>().NAME.text(), "name " + std::to_string(i));
+    EXPECT_EQ(spaced.recordAs<SpacedRecord>().CODE.text(), "C-" + std::to_string(i));
+    EXPECT_EQ(spaced.memo(1)->content(), "notes of " + std::to_string(i));
+  }
+  files::CLOSE(spaced);
 }
 
 // The items of an older program whose number key took duplicates.

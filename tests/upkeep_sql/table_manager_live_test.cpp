@@ -2,8 +2,9 @@
 // Firebird databases, one start of the program after another: version 1 creates the table, its keys
 // and its version row; version 2 alters it in place with every row kept; an unchanged start sends
 // no statement; a version 3 the server refuses is reported, left unmanaged and tried again,
-// and succeeds once its declaration is mended. On Firebird a key turned the other way as a
-// whole has its index made again.
+// and succeeds once its declaration is mended. Columns named with blanks are the ones the driver
+// opens. On Firebird a key turned the other way as a whole has its index made again, and a key
+// name longer than Firebird keeps is refused before the table is made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -161,6 +162,63 @@ TEST_P(TableManagerLiveTest, AKeyOverColumnsWithOptionsCoversEachColumn) {
   EXPECT_EQ(stored, (Lines{"1|a", "1|b"}));
 }
 
+// Columns named by external names with blanks: outside double quotes the blanks go ("Full
+// Name" is the column FullName), inside them they stay, a memo keeps its own. The table the
+// manager makes is the one the driver opens, writes and reads.
+struct Spaced {
+  runtime::Long ID;
+  runtime::CString<21> NAME;
+  runtime::CString<11> CODE;
+};
+constexpr runtime::FieldDef kSpacedFields[] = {
+    GD_FIELD(Spaced, ID, "ITM:ID").withExternalName("Item Number"),
+    GD_FIELD(Spaced, NAME, "ITM:NAME").withExternalName("Full Name | READONLY"),
+    GD_FIELD(Spaced, CODE, "ITM:CODE").withExternalName("\"Item Code\"")};
+constexpr files::KeySpec kSpacedKeys[] = {{"ITM:P_ID", files::KeyPrimary, {1}},
+                                          {"ITM:K_NAME", files::KeyDup, {2}}};
+constexpr files::MemoSpec kSpacedMemos[] = {{"ITM:NOTES", 200, files::MemoKindBlob, "Long Notes"}};
+
+TEST_P(TableManagerLiveTest, ColumnsNamedWithBlanksAreMadeOpenedWrittenAndRead) {
+  ASSERT_EQ(start<Spaced>(kSpacedFields, kSpacedKeys, 1, kSpacedMemos), 0)
+      << runtime::FILEERROR() << "\n"
+      << ::testing::PrintToString(sent);
+  files::FileDeclaration& items = file();
+  for (int id = 1; id <= 2; ++id) {
+    files::CLEAR(items);
+    items.recordAs<Spaced>().ID = id;
+    items.recordAs<Spaced>().NAME = "name " + std::to_string(id);
+    items.recordAs<Spaced>().CODE = "C-" + std::to_string(id);
+    items.memo(1)->assign("notes of " + std::to_string(id));
+    files::ADD(items);
+    ASSERT_EQ(runtime::ERRORCODE(), 0) << runtime::FILEERROR();
+  }
+  files::CLEAR(items);
+  items.recordAs<Spaced>().ID = 2;
+  files::GET(items, *items.key(1));
+  ASSERT_EQ(runtime::ERRORCODE(), 0) << runtime::FILEERROR();
+  EXPECT_EQ(items.recordAs<Spaced>().NAME.text(), "name 2");
+  EXPECT_EQ(items.recordAs<Spaced>().CODE.text(), "C-2");
+  EXPECT_EQ(items.memo(1)->content(), "notes of 2");
+
+  const auto quoted = [&](const char* name) {
+    return files::quoteIdentifier(plain->backend(), files::namedInCase(plain->backend(), name))
+        .value_or("");
+  };
+  ASSERT_TRUE(plain->execute("SELECT " + quoted("ItemNumber") + ", " + quoted("FullName") + ", " +
+                                 quoted("Item Code") + ", " + quoted("Long Notes") + " FROM " +
+                                 fullName() + " ORDER BY 1",
+                             {}))
+      << plain->lastError().text;
+  Lines stored;
+  for (files::SqlRow row; plain->fetch(row);) {
+    std::string line;
+    for (const files::SqlCell& cell : row)
+      line += (line.empty() ? "" : "|") + cell.value.value_or("NULL");
+    stored.push_back(line);
+  }
+  EXPECT_EQ(stored, (Lines{"1|name 1|C-1|notes of 1", "2|name 2|C-2|notes of 2"}));
+}
+
 // Keys each way: wholly descending (a primary key, an index), ascending (a unique key) and
 // mixed; then each turned the other way, the mixed one wholly descending.
 constexpr files::KeySpec kKeysDescending[] = {{"ITM:P_ID", files::KeyPrimary, {-1}},
@@ -218,7 +276,47 @@ TEST_P(OneWayIndexLiveTest, AKeyTurnedTheOtherWayIsRebuiltWhereAnIndexRunsOneWay
   }
 }
 
+// A key whose SQL name is longer than the 31 bytes Firebird keeps, given as its external name or
+// made from a long label, is refused before any statement is sent: one report names the key,
+// the server and the limit, the open fails with the same words, and no table is made.
+class LongKeyNameLiveTest : public TableManagerLiveTest {};
+
+TEST_P(LongKeyNameLiveTest, AKeyNameLongerThanTheServerKeepsIsRefusedBeforeTheCreate) {
+  const struct {
+    files::KeySpec key;
+    const char* label;
+  } cases[] = {
+      {{"ITM:K_NAME", files::KeyDup, {2}, "items_by_name_and_then_some_more"}, "ITM:K_name"},
+      {{"ITM:K_A_KEY_NAME_OF_THIRTY_TWO_BYTES", 0, {4}}, "ITM:K_a_key_name_of_thirty_two_bytes"},
+  };
+  std::int16_t version = 0;  // each declaration its own version
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const files::KeySpec keys[] = {kKeysV1[0], c.key};
+    const std::size_t before = answerer.shown().size();
+    answerer.addAnswer(runtime::ButtonNo);  // go on without ending the program
+    EXPECT_EQ(start<ItemV1>(kFieldsV1, keys, ++version), runtime::FileSystemErr);
+    const std::string words = "Key " + std::string(c.label) + ": its SQL name ";
+    EXPECT_NE(runtime::FILEERROR().find(words), std::string::npos) << runtime::FILEERROR();
+    EXPECT_NE(runtime::FILEERROR().find("Firebird keeps at most 31"), std::string::npos)
+        << runtime::FILEERROR();
+    const std::vector<runtime::MessageRequest> shown = answerer.shown();
+    ASSERT_EQ(shown.size(), before + 1);
+    EXPECT_NE(shown.back().text.find(words), std::string::npos) << shown.back().text;
+    EXPECT_NE(shown.back().text.find("Firebird keeps at most 31"), std::string::npos);
+    EXPECT_TRUE(changes().empty()) << ::testing::PrintToString(changes());
+    EXPECT_FALSE(managed());
+    const std::optional<std::vector<files::SqlColumnInfo>> columns =
+        plain->columns("", runtime::UPPER(table));
+    ASSERT_TRUE(columns.has_value()) << plain->lastError().text;
+    EXPECT_TRUE(columns->empty()) << "no table was made";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, TableManagerLiveTest, ::testing::ValuesIn(kServerCases),
+                         [](const auto& info) { return std::string(info.param.server.name); });
+INSTANTIATE_TEST_SUITE_P(Servers, LongKeyNameLiveTest,
+                         ::testing::ValuesIn(serverCasesOnFirebird(true)),
                          [](const auto& info) { return std::string(info.param.server.name); });
 // Only Firebird orders a whole index one way.
 INSTANTIATE_TEST_SUITE_P(Servers, OneWayIndexLiveTest,

@@ -420,7 +420,8 @@ TEST_F(TableStatementsTest, ExternalNamesGiveTheColumnNameAndItsOptions) {
                                                        {"Other", "Other"}};
   d.FDQ.clear();
   for (const auto& [external, column] : names)
-    d.FDQ.entries.push_back({.NAME = "Plain", .TYPE = "cstring(20)", .ALTNAME = external});
+    d.FDQ.entries.push_back(
+        {.NAME = "Plain", .TYPE = "cstring(20)", .ALTNAME = external, .EXTERNAL = external});
   ds_SetSQLNames("MSS");
   for (std::size_t i = 0; i < std::size(names); ++i)
     EXPECT_EQ(d.FDQ.entries[i].SQLNAME, names[i].second) << names[i].first;
