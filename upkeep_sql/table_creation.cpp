@@ -88,9 +88,11 @@ void refuseField(Dialect dialect, const std::string& label, const FdqEntry& fiel
 // (M44, asking whether to end the program), before any statement is sent: the server would
 // refuse the statement that names it, and the open that asked for the table fails with the same
 // words. Answers whether one was found. A DUP key the declaration is not master of is not made.
+// PostgreSQL refuses no such name: it cuts it alike in every statement, so tables made that way
+// keep working.
 bool refuseLongKeyName(Dialect dialect) {
   const std::size_t limit = schemaWideKeyNameLimit(dialect);
-  if (limit == 0) return false;
+  if (limit == 0 || dialect == Dialect::PostgreSQL) return false;
   const DeclaredStructure& declared = declaredStructure();
   for (const KdqEntry& key : declared.KDQ.entries) {
     const std::string name = runtime::CLIP(key.SQLKEYNAME);
