@@ -14,6 +14,7 @@
 #include "platform/runtime/picture.h"
 #include "platform/runtime/standard_date.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/utf8.h"
 #include "upkeep/debug_switches.h"
 #include "upkeep/field_clearing.h"
 #include "upkeep/postgres_bytea.h"
@@ -124,10 +125,19 @@ std::string SqlInsertLists::columnName(const FieldEntry& field) {
 
 void SqlInsertLists::add(const std::string& column, std::string_view literal) {
   const std::string separator = namesUsed_ == 0 ? "  " : ", ";
-  const std::string name = namesUsed_ == 0 ? column : separator + column;
+  // A name that cannot be quoted becomes the empty quoted name, which every server refuses.
+  const std::string quoted =
+      files::quoteIdentifier(dialect, files::namedInCase(dialect, column)).value_or("\"\"");
+  const std::string name = namesUsed_ == 0 ? quoted : separator + quoted;
   const std::string value = separator + runtime::CLIP(literal);
   AppendFieldName(static_cast<std::int32_t>(name.size()), namesUsed_, name);
   CheckRecordBufferSize(static_cast<std::int32_t>(value.size()), valuesUsed_, value);
+}
+
+void SqlInsertLists::refuse(std::string_view state, std::string text) {
+  if (!refusal_.empty()) return;
+  refusal_ = std::move(text);
+  refusalState_ = state;
 }
 
 void SqlInsertLists::addField(const FieldEntry& field, const FieldElement& value) {
@@ -221,9 +231,14 @@ void SqlInsertLists::addField(const FieldEntry& field, const FieldElement& value
     if (text.empty() && zeroIsNull) return;
     if (binaryFields.contains(field.NAME)) {
       add(column, binaryLiteral(text, backendKind, hexNumbers));
-    } else {
-      add(column, quoted(text, field, recordNumber, backendKind));
+      return;
     }
+    if (const std::size_t bad = runtime::firstNonUtf8Byte(text); bad != std::string::npos) {
+      refuse("22021", "Record " + std::to_string(recordNumber) + ": the text of " +
+                          runtime::CLIP(field.NAME) + " is not UTF-8 (its byte " +
+                          std::to_string(bad + 1) + "); the record is left out");
+    }
+    add(column, quoted(text, field, recordNumber, backendKind));
   }
 }
 
@@ -239,8 +254,8 @@ void SqlInsertLists::addDateTimePairs() {
     std::string column = runtime::CLIP(pair.SQLSTRINGNAME);
     const std::size_t colon = column.find(':');
     if (colon != std::string::npos) column.erase(0, colon + 1);
-    if (!timeAloneTaken && refusal_.empty() && runtime::CLIP(pair.DATEVALUE).empty())
-      refusal_ = "A time without a date cannot go into the date-time column " + column;
+    if (!timeAloneTaken && runtime::CLIP(pair.DATEVALUE).empty())
+      refuse("22007", "A time without a date cannot go into the date-time column " + column);
     add(column, "'" + value + "'");
   }
 }

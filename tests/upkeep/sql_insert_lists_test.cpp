@@ -62,6 +62,15 @@ class SqlInsertListsTest : public ::testing::Test {
   }
 };
 
+// The column list `names` ("ID, NAME") as the lists write it for a server of standard SQL: each
+// name quoted.
+std::string quotedNames(std::string_view names) {
+  std::string quoted = "\"";
+  for (const char c : names)
+    quoted += c == ',' ? std::string("\",") : c == ' ' ? " \"" : std::string(1, c);
+  return names.empty() ? std::string() : quoted + "\"";
+}
+
 const int kNewYearsEve2020 = runtime::dateFromYmd(2020, 12, 31);
 const int kHalfPastTwelve = runtime::timeFromHms(12, 30, 0, 0);
 
@@ -115,7 +124,7 @@ TEST_F(SqlInsertListsTest, EachTypeGivesItsLiteralAndZeroNullLeavesEmptyValuesOu
     Column id("PRO:ID", runtime::Long(1));
     lists.addField(id.field, id.element());
     lists.addField(row.column.field, row.column.element());
-    EXPECT_EQ(lists.FieldNames(), row.names) << row.what;
+    EXPECT_EQ(lists.FieldNames(), quotedNames(row.names)) << row.what;
     EXPECT_EQ(lists.FieldValues(), row.values) << row.what;
   }
 }
@@ -221,7 +230,7 @@ TEST_F(SqlInsertListsTest, DateTimePairsGoInAsOneValueAtTheEnd) {
     lists.addField(column.field, column.element());
   EXPECT_EQ(lists.FieldNames(), "");  // laid over the text column: gathered, not listed
   lists.addDateTimePairs();
-  EXPECT_EQ(lists.FieldNames(), "STAMP, OTHER");
+  EXPECT_EQ(lists.FieldNames(), quotedNames("STAMP, OTHER"));
   EXPECT_EQ(lists.FieldValues(), "  '2020-12-31 12:30:00', '2021-01-01'");
 }
 
@@ -241,6 +250,40 @@ TEST_F(SqlInsertListsTest, ATimeWithoutADateRefusesTheRecordUnlessTheServerTakes
     lists.clear();
     EXPECT_EQ(lists.refusal(), "") << "the next record starts afresh";
   }
+}
+
+TEST_F(SqlInsertListsTest, ColumnNamesAreQuotedInTheCaseTheServerFoldsBareNamesTo) {
+  const struct {
+    files::SqlBackend dialect;
+    const char* names;
+  } cases[] = {{files::SqlBackend::PostgreSQL, "\"id\", \"order\", \"pro:part\""},
+               {files::SqlBackend::Firebird, "\"ID\", \"ORDER\", \"PRO:PART\""},
+               {files::SqlBackend::MySql, "`ID`, `Order`, `PRO:PART`"}};
+  for (const auto& c : cases) {
+    SqlInsertLists lists;
+    lists.dialect = c.dialect;
+    for (Column column :
+         {Column("PRO:ID", runtime::Long(1)), Column("PRO:X", runtime::Long(2), "Order"),
+          Column("PRO:PART", runtime::String<2>("x"), {}, true)})
+      lists.addField(column.field, column.element());
+    EXPECT_EQ(lists.FieldNames(), c.names);
+  }
+}
+
+// A text in another code page than UTF-8 refuses its record, naming the record, the field and
+// the byte; the value is still listed, the record whole.
+TEST_F(SqlInsertListsTest, ATextThatIsNotUtf8RefusesTheRecord) {
+  SqlInsertLists lists;
+  lists.recordNumber = 7;
+  Column good("PRO:NAME", runtime::String<8>("caf\xC3\xA9"));
+  lists.addField(good.field, good.element());
+  EXPECT_EQ(lists.refusal(), "");
+  Column bad("PRO:NOTE", runtime::String<8>("na\xEFve"));
+  lists.addField(bad.field, bad.element());
+  EXPECT_EQ(lists.refusal(),
+            "Record 7: the text of PRO:NOTE is not UTF-8 (its byte 3); the record is left out");
+  EXPECT_EQ(lists.refusalState(), "22021");
+  EXPECT_EQ(lists.FieldValues(), "  'caf\xC3\xA9', 'na\xEFve'");
 }
 
 struct Record {
@@ -266,7 +309,7 @@ TEST_F(SqlInsertListsTest, TheRecordCopyListsConvertedFieldsAndNewValuesButNotBl
   copy.filePrefix = "PRO";
   copy.sql = &lists;
   CopyRec(copy, oldFile, newFile);
-  EXPECT_EQ(lists.FieldNames(), "GUID, ID");  // the fields in order of their names
+  EXPECT_EQ(lists.FieldNames(), quotedNames("GUID, ID"));  // the fields in order of their names
   const std::string guid(newFile.recordAs<Record>().GUID.clipped());
   EXPECT_EQ(lists.FieldValues(), "  '" + guid + "', 12");
 }
