@@ -912,6 +912,45 @@ TEST_P(ServerConversionTest, EachRefusedRecordCostsItselfAloneAndTheBoxCountsThe
       << shown.back().text;
 }
 
+// A PostgreSQL driver told to undo the whole transaction on a refused statement (a DSN's
+// "Protocol=7.4-1") loses the records written since the last commit with a duplicate key: the
+// server's count shows it, the conversion fails and the old file is put back.
+TEST_F(ConversionLiveTest, ATableHoldingFewerRecordsThanWereWrittenFailsTheConversion) {
+  constexpr int kItems = 30;
+  constexpr int kRepeats = 20;  // the number of the record before
+  std::string server;
+  GD_LIVE_CONNECTION(files::test::kLiveServers[0], server);
+  connectTo(kServerCases[0]);
+  owner += ";Protocol=7.4-1";
+  const std::string table = files::test::uniqueTableName("upk_conv_undone");
+  remember(table);
+  files::FileSpec old = itemSpec(files::Driver::Caskfile, "items.vkf");
+  old.keys = kOldItemKeys;
+  files::FileDeclaration local{old};
+  ASSERT_EQ(writeOlderFile(driverFile, local, kItems,
+                           [&](int i) {
+                             local.recordAs<Item>().ID = i == kRepeats ? i - 1 : i;
+                             local.recordAs<Item>().NAME = "item " + std::to_string(i);
+                           }),
+            0)
+      << runtime::ERROR();
+
+  answerer.addAnswer(runtime::ButtonIgnore);
+  EXPECT_NE(openItemsTable(table), 0);
+
+  // Sent alone after the refused INSERT of all of them, records 1 to 19 went in, the
+  // duplicate undid them, records 21 to 30 went in after it.
+  const std::vector<runtime::MessageRequest> shown = answerer.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Upkeep: Error Writing destination file " + table +
+                               ": the new table holds 10 of the 29 records written, the old "
+                               "file was put back.");
+  EXPECT_TRUE(std::filesystem::exists("items.vkf")) << "the old file is put back";
+  EXPECT_FALSE(backupLeft());
+  EXPECT_FALSE(std::filesystem::exists(
+      upkeep::upgradeMarkerPath(upkeep::completedFileName(files::Driver::Odbc, table))));
+}
+
 // Table names that are no plain identifier, one of them a statement's tail: every record
 // arrives and no other table is touched.
 TEST_P(ServerConversionTest, ATableNameThatNeedsQuotingTakesEveryRecordAndHarmsNoOtherTable) {
