@@ -69,6 +69,9 @@ struct CorvidRecord {
 };
 constexpr runtime::FieldDef kCorvidFields[] = {GD_FIELD(CorvidRecord, BYTE, "COR:BYTE")};
 
+// The items of an older program whose number key took duplicates.
+constexpr files::KeySpec kOldItemKeys[] = {{"ITM:P_ID", files::KeyPrimary | files::KeyDup, {1}}};
+
 // A conversion on one live server: the older program's local file, then today's start with the
 // table's old name recorded.
 class ConversionLiveTest : public LiveBackendTest {
@@ -118,6 +121,20 @@ class ConversionLiveTest : public LiveBackendTest {
       local.recordAs<Item>().NAME = nameOf(i);
       local.memo(1)->assign(notesOf(i));
       local.memo(2)->setBytes(bytesOf(i));
+    });
+  }
+
+  // The older program's "items.vkf" of `count` items whose number key took duplicates: item i
+  // has the number of the item before when `repeats(i)`, else i; `fill(local, i)` fills the
+  // rest. Answers 0 or the first error.
+  template <class Repeats, class Fill>
+  int writeOlderItemsWithRepeats(int count, Repeats repeats, Fill fill) {
+    files::FileSpec old = itemSpec(files::Driver::Caskfile, "items.vkf");
+    old.keys = kOldItemKeys;
+    files::FileDeclaration local{old};
+    return writeOlderFile(driverFile, local, count, [&](int i) {
+      local.recordAs<Item>().ID = repeats(i) ? i - 1 : i;
+      fill(local, i);
     });
   }
 
@@ -481,9 +498,6 @@ TEST_P(ServerConversionTest, ATextGivenABinaryTypeKeepsEveryByte) {
   files::CLOSE(raw);
 }
 
-// The items of an older program whose number key took duplicates.
-constexpr files::KeySpec kOldItemKeys[] = {{"ITM:P_ID", files::KeyPrimary | files::KeyDup, {1}}};
-
 // A conversion on a server that takes many rows in one INSERT (PostgreSQL; MariaDB's MyISAM
 // table would keep the rows before a refused one, so there they go one at a time): the records
 // go many to one INSERT, yet each is decided once and in its turn as when it went alone. The commit
@@ -506,16 +520,13 @@ TEST_P(ManyRowsConversionTest, RecordsGoManyToOneInsertAndAreDecidedOneByOneAsBe
   const auto bytesOf = [](int i) { return std::string("\0'\\\xff", 4) + std::to_string(i); };
   const std::string table = GetParam().database + files::test::uniqueTableName("upk_conv_many");
   remember(table);
-  files::FileSpec old = itemSpec(files::Driver::Caskfile, "items.vkf");
-  old.keys = kOldItemKeys;
-  files::FileDeclaration local{old};
-  ASSERT_EQ(writeOlderFile(driverFile, local, kItems,
-                           [&](int i) {
-                             local.recordAs<Item>().ID = i == kRepeats ? i - 1 : i;
-                             local.recordAs<Item>().NAME = nameOf(i);
-                             local.memo(1)->assign(notesOf(i));
-                             local.memo(2)->setBytes(bytesOf(i));
-                           }),
+  ASSERT_EQ(writeOlderItemsWithRepeats(
+                kItems, [](int i) { return i == kRepeats; },
+                [&](files::FileDeclaration& local, int i) {
+                  local.recordAs<Item>().NAME = nameOf(i);
+                  local.memo(1)->assign(notesOf(i));
+                  local.memo(2)->setBytes(bytesOf(i));
+                }),
             0)
       << runtime::ERROR();
 
@@ -860,18 +871,15 @@ TEST_P(ServerConversionTest, EachRefusedRecordCostsItselfAloneAndTheBoxCountsThe
   constexpr int kNotesNotUtf8 = 701;                            // that text in its notes
   const std::string table = GetParam().database + files::test::uniqueTableName("upk_conv_refused");
   remember(table);
-  files::FileSpec old = itemSpec(files::Driver::Caskfile, "items.vkf");
-  old.keys = kOldItemKeys;
-  files::FileDeclaration local{old};
   const auto nameOf = [&](int i) {
     return (notUtf8.contains(i) && i != kNotesNotUtf8 ? "caf\xE9 " : "item ") + std::to_string(i);
   };
-  ASSERT_EQ(writeOlderFile(driverFile, local, kItems,
-                           [&](int i) {
-                             local.recordAs<Item>().ID = repeats.contains(i) ? i - 1 : i;
-                             local.recordAs<Item>().NAME = nameOf(i);
-                             local.memo(1)->assign(i == kNotesNotUtf8 ? "na\xEFve" : "notes");
-                           }),
+  ASSERT_EQ(writeOlderItemsWithRepeats(
+                kItems, [&](int i) { return repeats.contains(i); },
+                [&](files::FileDeclaration& local, int i) {
+                  local.recordAs<Item>().NAME = nameOf(i);
+                  local.memo(1)->assign(i == kNotesNotUtf8 ? "na\xEFve" : "notes");
+                }),
             0)
       << runtime::ERROR();
 
@@ -924,14 +932,11 @@ TEST_F(ConversionLiveTest, ATableHoldingFewerRecordsThanWereWrittenFailsTheConve
   owner += ";Protocol=7.4-1";
   const std::string table = files::test::uniqueTableName("upk_conv_undone");
   remember(table);
-  files::FileSpec old = itemSpec(files::Driver::Caskfile, "items.vkf");
-  old.keys = kOldItemKeys;
-  files::FileDeclaration local{old};
-  ASSERT_EQ(writeOlderFile(driverFile, local, kItems,
-                           [&](int i) {
-                             local.recordAs<Item>().ID = i == kRepeats ? i - 1 : i;
-                             local.recordAs<Item>().NAME = "item " + std::to_string(i);
-                           }),
+  ASSERT_EQ(writeOlderItemsWithRepeats(
+                kItems, [](int i) { return i == kRepeats; },
+                [](files::FileDeclaration& local, int i) {
+                  local.recordAs<Item>().NAME = "item " + std::to_string(i);
+                }),
             0)
       << runtime::ERROR();
 
