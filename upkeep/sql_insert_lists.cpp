@@ -233,7 +233,14 @@ void SqlInsertLists::addField(const FieldEntry& field, const FieldElement& value
       add(column, binaryLiteral(text, backendKind, hexNumbers));
       return;
     }
-    if (const std::size_t bad = runtime::firstNonUtf8Byte(text); bad != std::string::npos) {
+    // PostgreSQL, MariaDB and Firebird read a text as UTF-8 here: one that is not would be
+    // refused by the server in a way that may undo more than its record, or be stored
+    // mangled. Other servers read it in their connection's code page, as before.
+    const bool readAsUtf8 = dialect == files::SqlBackend::PostgreSQL ||
+                            dialect == files::SqlBackend::MySql ||
+                            dialect == files::SqlBackend::Firebird;
+    if (const std::size_t bad = readAsUtf8 ? runtime::firstNonUtf8Byte(text) : std::string::npos;
+        bad != std::string::npos) {
       refuse("22021", "Record " + std::to_string(recordNumber) + ": the text of " +
                           runtime::CLIP(field.NAME) + " is not UTF-8 (its byte " +
                           std::to_string(bad + 1) + "); the record is left out");

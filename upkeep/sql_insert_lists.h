@@ -73,8 +73,9 @@ class SqlInsertLists {
 
   // Adds the destination element `value`, just written for the field `field`, to the lists,
   // as its type says: whole numbers and reals as numbers, texts quoted (apostrophes doubled,
-  // backslashes too on MySQL, NUL bytes sent as spaces; a text that is not UTF-8 refuses the
-  // record, 22021, as no code page it was written in is known) or, given a binary type, as bytes,
+  // backslashes too on MySQL, NUL bytes sent as spaces; on the servers that read texts as
+  // UTF-8, a text that is not UTF-8 refuses the record, 22021, as no code page it was written
+  // in is known) or, given a binary type, as bytes,
   // binary memos as bytes, dates as FORMAT pictures of DateFormat,
   // times as hh:mm:ss. With the "zeronull" option on, a zero, a blank text, no date and no time add
   // nothing, so the column gets NULL or its default. A DATE or TIME laid over a date-time pair's

@@ -270,20 +270,30 @@ TEST_F(SqlInsertListsTest, ColumnNamesAreQuotedInTheCaseTheServerFoldsBareNamesT
   }
 }
 
-// A text in another code page than UTF-8 refuses its record, naming the record, the field and
-// the byte; the value is still listed, the record whole.
-TEST_F(SqlInsertListsTest, ATextThatIsNotUtf8RefusesTheRecord) {
-  SqlInsertLists lists;
-  lists.recordNumber = 7;
-  Column good("PRO:NAME", runtime::String<8>("caf\xC3\xA9"));
-  lists.addField(good.field, good.element());
-  EXPECT_EQ(lists.refusal(), "");
-  Column bad("PRO:NOTE", runtime::String<8>("na\xEFve"));
-  lists.addField(bad.field, bad.element());
-  EXPECT_EQ(lists.refusal(),
-            "Record 7: the text of PRO:NOTE is not UTF-8 (its byte 3); the record is left out");
-  EXPECT_EQ(lists.refusalState(), "22021");
-  EXPECT_EQ(lists.FieldValues(), "  'caf\xC3\xA9', 'na\xEFve'");
+// On a server that reads texts as UTF-8, a text in another code page refuses its record,
+// naming the record, the field and the byte; the value is still listed, the record whole. A
+// server that reads texts in its connection's code page takes it as before.
+TEST_F(SqlInsertListsTest, ATextThatIsNotUtf8RefusesTheRecordWhereTextsAreUtf8) {
+  for (const files::SqlBackend dialect :
+       {files::SqlBackend::PostgreSQL, files::SqlBackend::MySql, files::SqlBackend::Firebird,
+        files::SqlBackend::SqlServer}) {
+    SqlInsertLists lists;
+    lists.dialect = dialect;
+    lists.recordNumber = 7;
+    Column good("PRO:NAME", runtime::String<8>("caf\xC3\xA9"));
+    lists.addField(good.field, good.element());
+    EXPECT_EQ(lists.refusal(), "");
+    Column bad("PRO:NOTE", runtime::String<8>("na\xEFve"));
+    lists.addField(bad.field, bad.element());
+    if (dialect == files::SqlBackend::SqlServer) {
+      EXPECT_EQ(lists.refusal(), "");
+      continue;
+    }
+    EXPECT_EQ(lists.refusal(),
+              "Record 7: the text of PRO:NOTE is not UTF-8 (its byte 3); the record is left out");
+    EXPECT_EQ(lists.refusalState(), "22021");
+    EXPECT_TRUE(lists.FieldValues().ends_with("'caf\xC3\xA9', 'na\xEFve'"));
+  }
 }
 
 struct Record {
