@@ -15,6 +15,7 @@
 #include "platform/runtime/picture.h"
 #include "platform/runtime/standard_date.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/utf8.h"
 #include "upkeep/debug_switches.h"
 #include "upkeep/field_clearing.h"
 #include "upkeep/postgres_bytea.h"
@@ -78,14 +79,6 @@ std::string binaryLiteral(std::string_view bytes, std::string_view kind, bool he
   return hexNumbers ? literal : "X'" + literal.substr(2) + "'";
 }
 
-// The server whose quoting the lists' names take: SQL Server where binary values go as
-// hexadecimal numbers, else the one the ODBC backend kind names; standard SQL for the others.
-files::SqlBackend quotingBackend(std::string_view kind, bool hexNumbers) {
-  if (hexNumbers) return files::SqlBackend::SqlServer;
-  const ServerKind server = odbcServerKind(kind);
-  return server.isOdbcDialect() ? server.server : files::SqlBackend::Generic;
-}
-
 DateTimePair* pairWith(std::string DateTimePair::*member, std::string_view name) {
   for (DateTimePair& pair : DTQ())
     if (runtime::equalTextNoCase(pair.*member, name)) return &pair;
@@ -112,25 +105,28 @@ std::string SqlInsertLists::columnName(const FieldEntry& field) {
   return files::fieldColumnName(field.EXTNAME, field.NAME).name;
 }
 
-std::string SqlInsertLists::inStatement(const std::string& name) const {
-  if (files::isPlainIdentifier(name)) return name;
-  const files::SqlBackend backend = quotingBackend(backendKind, hexNumbers);
-  return files::quoteIdentifier(backend, files::namedInCase(backend, name)).value_or("\"\"");
-}
-
 void SqlInsertLists::add(const std::string& column, std::string_view literal) {
   const std::string separator = namesUsed_ == 0 ? "  " : ", ";
-  const std::string name = namesUsed_ == 0 ? column : separator + column;
+  // A name that cannot be quoted becomes the empty quoted name, which every server refuses.
+  const std::string quoted =
+      files::quoteIdentifier(dialect, files::namedInCase(dialect, column)).value_or("\"\"");
+  const std::string name = namesUsed_ == 0 ? quoted : separator + quoted;
   const std::string value = separator + runtime::CLIP(literal);
   AppendFieldName(static_cast<std::int32_t>(name.size()), namesUsed_, name);
   CheckRecordBufferSize(static_cast<std::int32_t>(value.size()), valuesUsed_, value);
+}
+
+void SqlInsertLists::refuse(std::string_view state, std::string text) {
+  if (!refusal_.empty()) return;
+  refusal_ = std::move(text);
+  refusalState_ = state;
 }
 
 void SqlInsertLists::addField(const FieldEntry& field, const FieldElement& value) {
   const UpgradeOptions& options = registration().options;
   const bool zeroIsNull = options.zeroNullConvert == 1;
   const bool noDateIsNull = options.zeroNullConvert != 0;
-  const std::string column = inStatement(columnName(field));
+  const std::string column = columnName(field);
   const unsigned char* bytes = value.bytes;
   switch (static_cast<FieldType>(value.type)) {
     case FieldType::Byte:
@@ -218,9 +214,21 @@ void SqlInsertLists::addField(const FieldEntry& field, const FieldElement& value
     if (text.empty() && zeroIsNull) return;
     if (binaryFields.contains(field.NAME)) {
       add(column, binaryLiteral(text, backendKind, hexNumbers));
-    } else {
-      add(column, quoted(text, field, recordNumber, backendKind));
+      return;
     }
+    // PostgreSQL, MariaDB and Firebird read a text as UTF-8 here: one that is not would be
+    // refused by the server in a way that may undo more than its record, or be stored
+    // mangled. Other servers read it in their connection's code page, as before.
+    const bool readAsUtf8 = dialect == files::SqlBackend::PostgreSQL ||
+                            dialect == files::SqlBackend::MySql ||
+                            dialect == files::SqlBackend::Firebird;
+    if (const std::size_t bad = readAsUtf8 ? runtime::firstNonUtf8Byte(text) : std::string::npos;
+        bad != std::string::npos) {
+      refuse("22021", "Record " + std::to_string(recordNumber) + ": the text of " +
+                          runtime::CLIP(field.NAME) + " is not UTF-8 (its byte " +
+                          std::to_string(bad + 1) + "); the record is left out");
+    }
+    add(column, quoted(text, field, recordNumber, backendKind));
   }
 }
 
@@ -236,9 +244,9 @@ void SqlInsertLists::addDateTimePairs() {
     std::string column = runtime::CLIP(pair.SQLSTRINGNAME);
     const std::size_t colon = column.find(':');
     if (colon != std::string::npos) column.erase(0, colon + 1);
-    if (!timeAloneTaken && refusal_.empty() && runtime::CLIP(pair.DATEVALUE).empty())
-      refusal_ = "A time without a date cannot go into the date-time column " + column;
-    add(inStatement(column), "'" + value + "'");
+    if (!timeAloneTaken && runtime::CLIP(pair.DATEVALUE).empty())
+      refuse("22007", "A time without a date cannot go into the date-time column " + column);
+    add(column, "'" + value + "'");
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/sql_quoting.h"
 #include "upkeep/field_conversion.h"
 #include "upkeep/record_copy.h"
 
@@ -52,6 +53,9 @@ class SqlInsertLists {
   // Whether binary values go as 0x and hexadecimal digits, the one binary form SQL Server
   // reads; elsewhere X'..' (a bytea text on PostgreSQL).
   bool hexNumbers = false;
+  // The dialect of the server: the column names are quoted in it, in the case its bare names
+  // fold to, so that any name (a reserved word, a blank, a prefix and colon) is one column.
+  files::SqlBackend dialect = files::SqlBackend::Generic;
   // The labels ("PRE:NAME") of the text fields given a binary SQL type (CheckIfbinary): their
   // values go as bytes, NULs included.
   std::set<std::string, std::less<>> binaryFields;
@@ -62,12 +66,16 @@ class SqlInsertLists {
     refusal_.clear();
   }
 
-  // Why the record listed cannot be written; empty when it can.
+  // Why the record listed cannot be written; empty when it can. Its SQLSTATE in
+  // refusalState().
   const std::string& refusal() const { return refusal_; }
+  const std::string& refusalState() const { return refusalState_; }
 
   // Adds the destination element `value`, just written for the field `field`, to the lists,
   // as its type says: whole numbers and reals as numbers, texts quoted (apostrophes doubled,
-  // backslashes too on MySQL, NUL bytes sent as spaces) or, given a binary type, as bytes,
+  // backslashes too on MySQL, NUL bytes sent as spaces; on the servers that read texts as
+  // UTF-8, a text that is not UTF-8 refuses the record, 22021, as no code page it was written
+  // in is known) or, given a binary type, as bytes,
   // binary memos as bytes, dates as FORMAT pictures of DateFormat,
   // times as hh:mm:ss. With the "zeronull" option on, a zero, a blank text, no date and no time add
   // nothing, so the column gets NULL or its default. A DATE or TIME laid over a date-time pair's
@@ -83,14 +91,14 @@ class SqlInsertLists {
   static std::string columnName(const FieldEntry& field);
 
  private:
-  // Column `name` as the INSERT writes it: bare while it is a plain identifier, else quoted for
-  // the server in the case the table manager created it in.
-  std::string inStatement(const std::string& name) const;
   void add(const std::string& column, std::string_view literal);
+  // Refuses the record, unless it is refused already, with the SQLSTATE `state` and `text`.
+  void refuse(std::string_view state, std::string text);
 
   std::int32_t namesUsed_ = 0;  // bytes of FieldNames used
   std::int32_t valuesUsed_ = 0;
   std::string refusal_;
+  std::string refusalState_;
 };
 
 }  // namespace upkeep

@@ -107,10 +107,16 @@ class FileUpgrade {
   bool openSource();
   void copyRecords();
   void writeRecord(SqlInsertLists* sql);
-  // Sends the INSERT of one record and reports its refusal (`refusal`, or the server's).
-  void sendInsert(const std::string& statement, const std::string& refusal);
+  // Sends the INSERT of one record and reports its refusal: `refusal` with the SQLSTATE
+  // `refusalState` when it is refused before it is sent, else the server's.
+  void sendInsert(const std::string& statement, const std::string& refusal = {},
+                  const std::string& refusalState = {});
   // Sends the INSERTs gathered, counting the records they wrote.
   void sendGatheredInserts();
+  // Whether the INSERTs can no longer be sent: the connection was lost.
+  bool insertsEnded() const { return inserts_ && inserts_->ended(); }
+  // Ends a conversion whose INSERTs can no longer be sent, as a failure.
+  void endOnLostConnection();
   // Counts the write just made and reports its failure.
   void countWrite();
   bool commit();
@@ -152,7 +158,7 @@ class FileUpgrade {
   std::string failure_;           // the first failure's error and the system's reason
   std::string putBackFailure_;    // why the old file could not be put back; empty when it was
   CopyCounts counts_;
-  std::optional<SqlInsertBatch> inserts_;  // where the server takes several rows in one INSERT
+  std::optional<SqlInsertBatch> inserts_;  // the INSERTs of a conversion into a SQL table
   FileUpgradeWaitWindow wait_;
 };
 
@@ -208,7 +214,9 @@ void FileUpgrade::run() {
   chooseWriteMode();
   if (!openSource()) return;
   copyRecords();
+  if (insertsEnded()) return endOnLostConnection();
   finishKeys();
+  if (insertsEnded()) return endOnLostConnection();
   finish();
 }
 
@@ -453,6 +461,7 @@ void FileUpgrade::copyRecords() {
     // The date style and server kind the SQL table manager found for the new table.
     lists.DateFormat = openFlags().DateFormat;
     if (const SqlBackend* backend = sqlBackend()) lists.backendKind = backend->odbcBackendKind();
+    lists.dialect = files::sqlBackendOf(file_);
     lists.timeAloneTaken = file_.driver() == files::Driver::Mssql;
     lists.hexNumbers = file_.driver() == files::Driver::Mssql ||
                        (file_.driver() == files::Driver::Odbc &&
@@ -462,13 +471,13 @@ void FileUpgrade::copyRecords() {
         if (backend->CheckIfbinary(field.NAME)) lists.binaryFields.insert(field.NAME);
     }
     files::FileDeclaration* backend = registration().CurrentSqlDriver.file;
-    if (addMode_ || appendMode_ || backend == nullptr || !files::sqlTakesManyRows(*backend)) {
-      inserts_.reset();
-    } else {
-      inserts_.emplace(*backend, name_, [this](const std::string& statement) {
-        sendInsert(statement, {});
-        countWrite();
-      });
+    inserts_.reset();
+    if (!addMode_ && !appendMode_ && backend != nullptr) {
+      inserts_.emplace(*backend, files::sqlQuotedTableName(file_),
+                       files::sqlTakesManyRows(*backend), [this](const std::string& statement) {
+                         sendInsert(statement);
+                         countWrite();
+                       });
     }
   }
   const RecordCopier copier(copy);
@@ -480,14 +489,16 @@ void FileUpgrade::copyRecords() {
     lists.recordNumber = static_cast<std::int32_t>(counts_.read);
     copier.copy(in, file_);
     writeRecord(copy.sql);
+    if (insertsEnded()) break;
     if (++sinceCommit > kCommitInterval) {
       detail("Commit after record " + std::to_string(counts_.read));
       if (!commit()) counts_.commitFailed = true;
+      if (insertsEnded()) break;
       chooseWriteMode();
       sinceCommit = 1;
     }
   }
-  counts_.readToEnd = runtime::ERRORCODE() == kEndOfFileErr;
+  counts_.readToEnd = !insertsEnded() && runtime::ERRORCODE() == kEndOfFileErr;
   if (!counts_.readToEnd) detail("Upkeep: reading the old file ended on " + errorDetails());
   if (sqlConversion_) freeSqlTextBuffers();
 }
@@ -498,30 +509,34 @@ void FileUpgrade::writeRecord(SqlInsertLists* sql) {
       files::ADD(file_);
     } else if (appendMode_ || sql == nullptr) {
       files::APPEND(file_);
-    } else if (inserts_ && sql->refusal().empty()) {
-      // Counted when the records gathered are sent.
+    } else if (!inserts_) {
+      runtime::setFileError(runtime::FileSystemErr, "08003", "no SQL backend is registered");
+    } else if (sql->refusal().empty()) {
+      // Counted when it is sent: at once, or with the records gathered.
       return inserts_->add(sql->FieldNames(), sql->FieldValues());
     } else {
       // A refused record is reported in its turn, after the records before it are sent.
       sendGatheredInserts();
       // The record copy has already added the date-time pairs after the last field.
-      sendInsert("INSERT INTO " + name_ + " (" + std::string(sql->FieldNames()) + ") VALUES (" +
-                     std::string(sql->FieldValues()) + ")",
-                 sql->refusal());
+      sendInsert(inserts_->statement(sql->FieldNames(), sql->FieldValues()), sql->refusal(),
+                 sql->refusalState());
     }
   }
   countWrite();
 }
 
-void FileUpgrade::sendInsert(const std::string& statement, const std::string& refusal) {
+void FileUpgrade::sendInsert(const std::string& statement, const std::string& refusal,
+                             const std::string& refusalState) {
   std::int32_t length = 0;
   SetInsertStatement(length, statement);
   if (!refusal.empty()) {
-    // Refused here as a server refuses an invalid date-time value.
-    runtime::setFileError(runtime::FileSystemErr, "22007", refusal);
-  } else if (files::FileDeclaration* backend = registration().CurrentSqlDriver.file) {
-    files::setProperty(*backend, files::PropSqlStatement, statement);
+    // Refused here as the server would refuse it.
+    runtime::setFileError(runtime::FileSystemErr, refusalState, refusal);
+  } else {
+    inserts_->send(statement);
   }
+  // A lost connection is no refusal of the record: the conversion ends.
+  if (insertsEnded()) return;
   if (runtime::ERRORCODE() == runtime::FileSystemErr) {
     runtime::STOP("Upkeep Data Conversion error on insert: " + runtime::FILEERRORCODE() + " " +
                   runtime::CLIP(runtime::FILEERROR()) + "\r\n" + statement);
@@ -533,6 +548,7 @@ void FileUpgrade::sendGatheredInserts() {
 }
 
 void FileUpgrade::countWrite() {
+  if (insertsEnded()) return;
   const int error = runtime::ERRORCODE();
   if (error == 0) {
     ++counts_.written;
@@ -601,12 +617,19 @@ void FileUpgrade::finish() {
          " records, " + std::to_string(counts_.written) + " written, " +
          std::to_string(counts_.duplicates) + " duplicates, " + std::to_string(counts_.refused) +
          " refused; the new file holds " + std::to_string(held));
-  const bool lost = counts_.commitFailed || (!sqlConversion_ && held != counts_.written);
+  // A SQL table is counted by the server: fewer rows than records written (a transaction the
+  // server undid) is a loss, whatever the writes answered.
+  const bool lost =
+      counts_.commitFailed || (sqlConversion_ ? held < counts_.written : held != counts_.written);
   if (lost || upgradeStepFault(UpgradeStep::Finish) != 0) {
     if (!lost) noteFailure();
+    const std::string what = sqlConversion_ && !counts_.commitFailed && held >= 0
+                                 ? "the new table holds " + std::to_string(held) + " of the " +
+                                       std::to_string(counts_.written) + " records written"
+                                 : "the new file lost records";
     wait_.close();
     const bool putBack = undoAfterFailure();
-    runtime::STOP("Upkeep: " + messageText("M8") + " " + name_ + ": the new file lost records" +
+    runtime::STOP("Upkeep: " + messageText("M8") + " " + name_ + ": " + what +
                   (putBack ? ", the old file was put back." : ".") + reasonText() + putBackText());
     return;
   }
@@ -629,6 +652,7 @@ void FileUpgrade::finish() {
   wait_.close();
   runtime::STOP("Upkeep: Upgrade of " + name_ + " incomplete: " + std::to_string(counts_.read) +
                 " of " + std::to_string(counts_.total) + " records read, " +
+                (sqlConversion_ ? std::to_string(held) + " in the new table, " : std::string()) +
                 std::to_string(counts_.refused) + " refused." +
                 (counts_.duplicates == 0
                      ? std::string()
@@ -700,6 +724,18 @@ bool FileUpgrade::undoAfterFailure() {
   if (!UndoUpgrade()) return false;
   removeUpgradeMarker(target_);
   return true;
+}
+
+void FileUpgrade::endOnLostConnection() {
+  // The transaction died with its connection; ending it frees what it held on the server.
+  files::ROLLBACK();
+  const std::string text = "Upkeep: the connection to the server was lost while converting " +
+                           name_ + ": " + inserts_->lostState() + " " +
+                           runtime::CLIP(inserts_->lostText()) + ".";
+  wait_.close();
+  const bool back = undoAfterFailure();
+  runtime::STOP(text + (back ? " The old file was put back; it is converted again at the next open."
+                             : backupKeptText() + "; the next open puts it back." + putBackText()));
 }
 
 }  // namespace

@@ -27,13 +27,15 @@ SqlConnectionHandOff::~SqlConnectionHandOff() {
 
 bool engineAtWork() { return kept().handOffs > 0; }
 
+bool connectionLost(std::string_view state) { return state.starts_with("08"); }
+
 void keepSqlConnection(Driver driver, std::string_view owner,
                        std::unique_ptr<SqlConnection> connection) {
   KeptConnection& slot = kept();
   if (slot.handOffs == 0 || connection == nullptr) return;
   // A connection the server or the network dropped (SQLSTATE class 08) would fail the next
   // open, where a new one may well succeed.
-  if (connection->lastError().state.starts_with("08")) return;
+  if (connectionLost(connection->lastError().state)) return;
   slot.driver = driver;
   slot.owner = owner;
   slot.connection = std::move(connection);

@@ -30,6 +30,10 @@ class SqlConnectionHandOff {
 // sent while none runs is the program's.
 bool engineAtWork();
 
+// Whether a failure with the SQLSTATE `state` says the connection is lost: the server or the
+// network dropped it (class 08), so that nothing more can be sent over it.
+bool connectionLost(std::string_view state);
+
 // Keeps `connection` for the next open of `driver` and `owner` on this thread when a hand-off
 // is running and the connection was never lost (no SQLSTATE of class 08); else it is closed.
 void keepSqlConnection(Driver driver, std::string_view owner,

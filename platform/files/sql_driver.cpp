@@ -633,6 +633,16 @@ int sendSqlRows(FileDeclaration& file, std::string_view head, std::span<const st
   return serverRefused(connection.lastError());
 }
 
+std::string sqlQuotedTableName(const FileDeclaration& file) {
+  auto* handle = dynamic_cast<SqlFile*>(file.openState().handle.get());
+  return handle == nullptr ? std::string() : handle->table().quotedTable;
+}
+
+SqlBackend sqlBackendOf(const FileDeclaration& file) {
+  auto* handle = dynamic_cast<SqlFile*>(file.openState().handle.get());
+  return handle == nullptr ? SqlBackend::Generic : handle->table().backend;
+}
+
 std::string sqlServerVersion(const FileDeclaration& file) {
   auto* handle = dynamic_cast<SqlFile*>(file.openState().handle.get());
   return handle == nullptr ? std::string() : handle->table().connection->serverVersion();

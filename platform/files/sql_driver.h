@@ -61,6 +61,12 @@ bool sqlTakesManyRows(FileDeclaration& file);
 // the server takes one row at a time).
 int sendSqlRows(FileDeclaration& file, std::string_view head, std::span<const std::string> rows);
 
+// The name of the table behind the open SQL FILE `file` as its own statements write it: in the
+// server's case, quoted (with its schema in front when it has one); empty when it is closed.
+std::string sqlQuotedTableName(const FileDeclaration& file);
+// The dialect of the server behind the open SQL FILE `file`; Generic when it is closed.
+SqlBackend sqlBackendOf(const FileDeclaration& file);
+
 // The server's version text behind the open SQL FILE (property 724Ah); empty when closed.
 std::string sqlServerVersion(const FileDeclaration& file);
 

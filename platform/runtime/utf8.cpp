@@ -1,5 +1,9 @@
 #include "platform/runtime/utf8.h"
 
+#include <cstdint>
+
+#include "platform/runtime/case_fold.h"
+
 namespace runtime {
 namespace {
 
@@ -25,6 +29,20 @@ std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes) {
   const std::size_t length = sequenceLength(static_cast<unsigned char>(text[lead]));
   if (lead + length > cut && length > 1) cut = lead;
   return text.substr(0, cut);
+}
+
+std::size_t firstNonUtf8Byte(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    std::uint32_t code = 0;
+    const std::size_t length = decodeCharacter(text.substr(i), code);
+    if (length == 0) return i;
+    i += length;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace runtime

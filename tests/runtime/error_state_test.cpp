@@ -72,5 +72,22 @@ TEST(Utf8Prefix, NeverSplitsACharacter) {
   EXPECT_EQ(utf8Prefix("\xFF\xFF\xFF", 2), "\xFF\xFF");  // invalid bytes count one each
 }
 
+TEST(Utf8Test, TheFirstByteThatIsNotUtf8IsFound) {
+  const struct {
+    std::string_view text;
+    std::size_t bad;
+  } cases[] = {
+      {"plain ASCII", std::string_view::npos},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", std::string_view::npos},
+      {"caf\xE9 5", 3},         // latin-1
+      {"ab\xC3", 2},            // cut short
+      {"\xC0\xAF", 0},          // overlong
+      {"x\xED\xA0\x80", 1},     // a surrogate
+      {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+      {"ok\xC3\xA9\x80", 4},    // a stray continuation byte
+  };
+  for (const auto& c : cases) EXPECT_EQ(firstNonUtf8Byte(c.text), c.bad) << c.text;
+}
+
 }  // namespace
 }  // namespace runtime

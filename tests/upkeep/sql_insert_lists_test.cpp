@@ -62,6 +62,15 @@ class SqlInsertListsTest : public ::testing::Test {
   }
 };
 
+// The column list `names` ("ID, NAME") as the lists write it for a server of standard SQL: each
+// name quoted.
+std::string quotedNames(std::string_view names) {
+  std::string quoted = "\"";
+  for (const char c : names)
+    quoted += c == ',' ? std::string("\",") : c == ' ' ? " \"" : std::string(1, c);
+  return names.empty() ? std::string() : quoted + "\"";
+}
+
 const int kNewYearsEve2020 = runtime::dateFromYmd(2020, 12, 31);
 const int kHalfPastTwelve = runtime::timeFromHms(12, 30, 0, 0);
 
@@ -104,17 +113,9 @@ TEST_F(SqlInsertListsTest, EachTypeGivesItsLiteralAndZeroNullLeavesEmptyValuesOu
       {"no time with zeronull", Column("PRO:AT", runtime::Time()), "2", "", "ID", "  1"},
       {"external name with an attribute",
        Column("PRO:NAME", runtime::String<2>("x"), "Pro:Full_Name|READONLY"), "0", "",
-       "ID, \"Pro:Full_Name\"", "  1, 'x'"},
+       "ID, Pro:Full_Name", "  1, 'x'"},
       {"blanks outside quotes dropped", Column("PRO:NAME", runtime::String<2>("x"), "Full Name"),
        "0", "", "ID, FullName", "  1, 'x'"},
-      {"a quoted name in PostgreSQL's case",
-       Column("PRO:NAME", runtime::String<2>("x"), "\"Full Name\""), "0", "POSTGRES",
-       "ID, \"full name\"", "  1, 'x'"},
-      {"a quoted name in Firebird's case",
-       Column("PRO:NAME", runtime::String<2>("x"), "\"Full Name\""), "0", "FIREBIRD",
-       "ID, \"FULL NAME\"", "  1, 'x'"},
-      {"a quoted name on MySQL", Column("PRO:NAME", runtime::String<2>("x"), "\"Full Name\""), "0",
-       "MYODBC 3", "ID, `Full Name`", "  1, 'x'"},
       {"a field laid over another is named without its prefix, as its column is",
        Column("PRO:PART", runtime::String<2>("x"), {}, true), "0", "", "ID, PART", "  1, 'x'"},
   };
@@ -125,7 +126,7 @@ TEST_F(SqlInsertListsTest, EachTypeGivesItsLiteralAndZeroNullLeavesEmptyValuesOu
     Column id("PRO:ID", runtime::Long(1));
     lists.addField(id.field, id.element());
     lists.addField(row.column.field, row.column.element());
-    EXPECT_EQ(lists.FieldNames(), row.names) << row.what;
+    EXPECT_EQ(lists.FieldNames(), quotedNames(row.names)) << row.what;
     EXPECT_EQ(lists.FieldValues(), row.values) << row.what;
   }
 }
@@ -231,7 +232,7 @@ TEST_F(SqlInsertListsTest, DateTimePairsGoInAsOneValueAtTheEnd) {
     lists.addField(column.field, column.element());
   EXPECT_EQ(lists.FieldNames(), "");  // laid over the text column: gathered, not listed
   lists.addDateTimePairs();
-  EXPECT_EQ(lists.FieldNames(), "STAMP, OTHER");
+  EXPECT_EQ(lists.FieldNames(), quotedNames("STAMP, OTHER"));
   EXPECT_EQ(lists.FieldValues(), "  '2020-12-31 12:30:00', '2021-01-01'");
 }
 
@@ -250,6 +251,51 @@ TEST_F(SqlInsertListsTest, ATimeWithoutADateRefusesTheRecordUnlessTheServerTakes
                                                 "date-time column STAMP");
     lists.clear();
     EXPECT_EQ(lists.refusal(), "") << "the next record starts afresh";
+  }
+}
+
+TEST_F(SqlInsertListsTest, ColumnNamesAreQuotedInTheCaseTheServerFoldsBareNamesTo) {
+  const struct {
+    files::SqlBackend dialect;
+    const char* names;
+  } cases[] = {{files::SqlBackend::PostgreSQL, "\"id\", \"order\", \"part\", \"full name\""},
+               {files::SqlBackend::Firebird, "\"ID\", \"ORDER\", \"PART\", \"FULL NAME\""},
+               {files::SqlBackend::MySql, "`ID`, `Order`, `PART`, `Full Name`"}};
+  for (const auto& c : cases) {
+    SqlInsertLists lists;
+    lists.dialect = c.dialect;
+    for (Column column :
+         {Column("PRO:ID", runtime::Long(1)), Column("PRO:X", runtime::Long(2), "Order"),
+          Column("PRO:PART", runtime::String<2>("x"), {}, true),
+          Column("PRO:NAME", runtime::String<2>("x"), "\"Full Name\"")})
+      lists.addField(column.field, column.element());
+    EXPECT_EQ(lists.FieldNames(), c.names);
+  }
+}
+
+// On a server that reads texts as UTF-8, a text in another code page refuses its record,
+// naming the record, the field and the byte; the value is still listed, the record whole. A
+// server that reads texts in its connection's code page takes it as before.
+TEST_F(SqlInsertListsTest, ATextThatIsNotUtf8RefusesTheRecordWhereTextsAreUtf8) {
+  for (const files::SqlBackend dialect :
+       {files::SqlBackend::PostgreSQL, files::SqlBackend::MySql, files::SqlBackend::Firebird,
+        files::SqlBackend::SqlServer}) {
+    SqlInsertLists lists;
+    lists.dialect = dialect;
+    lists.recordNumber = 7;
+    Column good("PRO:NAME", runtime::String<8>("caf\xC3\xA9"));
+    lists.addField(good.field, good.element());
+    EXPECT_EQ(lists.refusal(), "");
+    Column bad("PRO:NOTE", runtime::String<8>("na\xEFve"));
+    lists.addField(bad.field, bad.element());
+    if (dialect == files::SqlBackend::SqlServer) {
+      EXPECT_EQ(lists.refusal(), "");
+      continue;
+    }
+    EXPECT_EQ(lists.refusal(),
+              "Record 7: the text of PRO:NOTE is not UTF-8 (its byte 3); the record is left out");
+    EXPECT_EQ(lists.refusalState(), "22021");
+    EXPECT_TRUE(lists.FieldValues().ends_with("'caf\xC3\xA9', 'na\xEFve'"));
   }
 }
 
@@ -276,7 +322,7 @@ TEST_F(SqlInsertListsTest, TheRecordCopyListsConvertedFieldsAndNewValuesButNotBl
   copy.filePrefix = "PRO";
   copy.sql = &lists;
   CopyRec(copy, oldFile, newFile);
-  EXPECT_EQ(lists.FieldNames(), "GUID, ID");  // the fields in order of their names
+  EXPECT_EQ(lists.FieldNames(), quotedNames("GUID, ID"));  // the fields in order of their names
   const std::string guid(newFile.recordAs<Record>().GUID.clipped());
   EXPECT_EQ(lists.FieldValues(), "  '" + guid + "', 12");
 }

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <set>
 
 #include "platform/files/file_declaration.h"
 #include "platform/files/file_driver.h"
+#include "platform/files/sql_columns.h"
 #include "platform/files/sql_connect.h"
 #include "platform/files/sql_connection_text.h"
 #include "platform/runtime/error_state.h"
@@ -31,6 +33,7 @@
 #include "upkeep/file_open.h"
 #include "upkeep/registration.h"
 #include "upkeep/sql_insert_batch.h"
+#include "upkeep/upgrade_faults.h"
 #include "upkeep/upgrade_marker.h"
 
 namespace upkeep_sql {
@@ -54,11 +57,21 @@ std::string bytesOf(int i) {
   return bytes + std::to_string(i);
 }
 
+// The name the test's own statements give `table` on the server of `live`: in the server's case,
+// quoted.
+std::string quotedTable(const ServerCase& live, const std::string& table) {
+  const files::SqlBackend dialect = live.server.backend;
+  return files::quoteQualifiedName(dialect, files::namedInCase(dialect, table)).value_or("");
+}
+
 // The declaration the driver code "COR" of old data files is registered with.
 struct CorvidRecord {
   runtime::Byte BYTE;
 };
 constexpr runtime::FieldDef kCorvidFields[] = {GD_FIELD(CorvidRecord, BYTE, "COR:BYTE")};
+
+// The items of an older program whose number key took duplicates.
+constexpr files::KeySpec kOldItemKeys[] = {{"ITM:P_ID", files::KeyPrimary | files::KeyDup, {1}}};
 
 // A conversion on one live server: the older program's local file, then today's start with the
 // table's old name recorded.
@@ -109,6 +122,20 @@ class ConversionLiveTest : public LiveBackendTest {
       local.recordAs<Item>().NAME = nameOf(i);
       local.memo(1)->assign(notesOf(i));
       local.memo(2)->setBytes(bytesOf(i));
+    });
+  }
+
+  // The older program's "items.vkf" of `count` items whose number key took duplicates: item i
+  // has the number of the item before when `repeats(i)`, else i; `fill(local, i)` fills the
+  // rest. Answers 0 or the first error.
+  template <class Repeats, class Fill>
+  int writeOlderItemsWithRepeats(int count, Repeats repeats, Fill fill) {
+    files::FileSpec old = itemSpec(files::Driver::Caskfile, "items.vkf");
+    old.keys = kOldItemKeys;
+    files::FileDeclaration local{old};
+    return writeOlderFile(driverFile, local, count, [&](int i) {
+      local.recordAs<Item>().ID = repeats(i) ? i - 1 : i;
+      fill(local, i);
     });
   }
 
@@ -266,6 +293,30 @@ class ServerConversionTest : public ConversionLiveTest,
           return 0;
         });
   }
+
+  // Ends, from the test's own connection, the server session over which the conversion sends
+  // its INSERTs: that of the backend FILE, asked for its session's number.
+  void endConversionSession() {
+    const files::SqlBackend dialect = GetParam().server.backend;
+    const bool postgres = dialect == files::SqlBackend::PostgreSQL;
+    const bool mySql = dialect == files::SqlBackend::MySql;
+    const char* ask = postgres ? "SELECT pg_backend_pid()"
+                      : mySql  ? "SELECT CONNECTION_ID()"
+                               : "SELECT CURRENT_CONNECTION FROM RDB$DATABASE";
+    ASSERT_EQ(files::sendSqlStatement(*backend, ask), 0) << runtime::FILEERROR();
+    files::NEXT(*backend);
+    ASSERT_EQ(runtime::ERRORCODE(), 0) << runtime::FILEERROR();
+    const std::string session = backend->recordAs<SqlRowBuffer>().DS_FIELD1.clipped();
+    ASSERT_TRUE(
+        plain->execute(postgres ? "SELECT pg_terminate_backend(" + session + ")"
+                       : mySql  ? "KILL " + session
+                               : "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + session,
+                       {}))
+        << plain->lastError().state << " " << plain->lastError().text;
+    for (files::SqlRow row; plain->fetch(row);) {
+    }
+    runtime::clearError();
+  }
 };
 
 TEST_P(ServerConversionTest, ADateAndTimeOverOneTextColumnArriveOnceAsOneValue) {
@@ -311,7 +362,7 @@ TEST_P(ServerConversionTest, ADateAndTimeOverOneTextColumnArriveOnceAsOneValue) 
   // Each INSERT sent names the date-time column once, and only when it has a value; the
   // refused record's never reaches the server.
   std::vector<std::string> inserts;
-  const std::string into = "INSERT INTO " + runtime::UPPER(table) + " ";
+  const std::string into = "INSERT INTO " + runtime::UPPER(quotedTable(GetParam(), table)) + " ";
   std::copy_if(sent.begin(), sent.end(), std::back_inserter(inserts),
                [&](const std::string& s) { return runtime::UPPER(s).starts_with(into); });
   std::vector<std::size_t> taken;  // the records of kStamps the table takes
@@ -518,9 +569,6 @@ TEST_P(ServerConversionTest, ColumnsNamedWithBlanksTakeEveryRecord) {
   files::CLOSE(spaced);
 }
 
-// The items of an older program whose number key took duplicates.
-constexpr files::KeySpec kOldItemKeys[] = {{"ITM:P_ID", files::KeyPrimary | files::KeyDup, {1}}};
-
 // A conversion on a server that takes many rows in one INSERT (PostgreSQL; MariaDB's MyISAM
 // table would keep the rows before a refused one, so there they go one at a time): the records
 // go many to one INSERT, yet each is decided once and in its turn as when it went alone. The commit
@@ -543,16 +591,13 @@ TEST_P(ManyRowsConversionTest, RecordsGoManyToOneInsertAndAreDecidedOneByOneAsBe
   const auto bytesOf = [](int i) { return std::string("\0'\\\xff", 4) + std::to_string(i); };
   const std::string table = GetParam().database + files::test::uniqueTableName("upk_conv_many");
   remember(table);
-  files::FileSpec old = itemSpec(files::Driver::Caskfile, "items.vkf");
-  old.keys = kOldItemKeys;
-  files::FileDeclaration local{old};
-  ASSERT_EQ(writeOlderFile(driverFile, local, kItems,
-                           [&](int i) {
-                             local.recordAs<Item>().ID = i == kRepeats ? i - 1 : i;
-                             local.recordAs<Item>().NAME = nameOf(i);
-                             local.memo(1)->assign(notesOf(i));
-                             local.memo(2)->setBytes(bytesOf(i));
-                           }),
+  ASSERT_EQ(writeOlderItemsWithRepeats(
+                kItems, [](int i) { return i == kRepeats; },
+                [&](files::FileDeclaration& local, int i) {
+                  local.recordAs<Item>().NAME = nameOf(i);
+                  local.memo(1)->assign(notesOf(i));
+                  local.memo(2)->setBytes(bytesOf(i));
+                }),
             0)
       << runtime::ERROR();
 
@@ -563,13 +608,14 @@ TEST_P(ManyRowsConversionTest, RecordsGoManyToOneInsertAndAreDecidedOneByOneAsBe
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].text.starts_with(
       "Upkeep: Upgrade of " + table + " incomplete: " + std::to_string(kItems) + " of " +
-      std::to_string(kItems) + " records read, 0 refused. Duplicate keys left out: 1."))
+      std::to_string(kItems) + " records read, " + std::to_string(kItems - 1) +
+      " in the new table, 0 refused. Duplicate keys left out: 1."))
       << shown[0].text;
 
   // What the server was sent for the items: the records each INSERT decided (those of a refused
   // INSERT of many rows are decided when sent again), and where the commits fell among them.
   using Recorder = testing::RecordingConnection;
-  const std::string into = "INSERT INTO " + runtime::UPPER(table) + " ";
+  const std::string into = "INSERT INTO " + runtime::UPPER(quotedTable(GetParam(), table)) + " ";
   std::vector<int> decided;            // record numbers, in the order the server decided them
   std::vector<std::size_t> commitsAt;  // how many were decided at each commit
   std::size_t mostRows = 0;
@@ -882,6 +928,174 @@ TEST_P(ServerConversionTest, AStaleMarkerFromBeforeTheTablesCreationNeverDropsAT
   ASSERT_EQ(openItemsTable(table), 0) << runtime::FILEERROR();
   expectEveryItemOnce(*plain, table, kItems + 1);
   EXPECT_FALSE(std::filesystem::exists(upkeep::upgradeMarkerPath(target)));
+}
+
+// Records a server refuses, at several places of a conversion longer than one commit: numbers
+// that repeat the record before (the first and last records of an INSERT of many rows, either
+// side of the commit after record 10001, the last record) and texts in another code page than
+// UTF-8 (latin-1 bytes in a name or in the notes). Each costs itself alone, and the box gives
+// the number of records the table holds.
+TEST_P(ServerConversionTest, EachRefusedRecordCostsItselfAloneAndTheBoxCountsTheTable) {
+  constexpr int kItems = 10600;
+  const std::set<int> repeats = {2, 500, 5000, 10002, kItems};  // the number of the record before
+  const std::set<int> notUtf8 = {5, 701, 4990, 10000};          // a latin-1 text
+  constexpr int kNotesNotUtf8 = 701;                            // that text in its notes
+  const std::string table = GetParam().database + files::test::uniqueTableName("upk_conv_refused");
+  remember(table);
+  const auto nameOf = [&](int i) {
+    return (notUtf8.contains(i) && i != kNotesNotUtf8 ? "caf\xE9 " : "item ") + std::to_string(i);
+  };
+  ASSERT_EQ(writeOlderItemsWithRepeats(
+                kItems, [&](int i) { return repeats.contains(i); },
+                [&](files::FileDeclaration& local, int i) {
+                  local.recordAs<Item>().NAME = nameOf(i);
+                  local.memo(1)->assign(i == kNotesNotUtf8 ? "na\xEFve" : "notes");
+                }),
+            0)
+      << runtime::ERROR();
+
+  for (int box = 0; box < 100; ++box) answerer.addAnswer(runtime::ButtonIgnore);
+  openItemsTable(table);
+
+  ASSERT_TRUE(plain->execute("SELECT id, name FROM " + table + " ORDER BY id", {}))
+      << plain->lastError().text;
+  int held = 0;
+  int expected = 0;  // the number of the next record the table holds
+  for (files::SqlRow row; plain->fetch(row); ++held) {
+    do {
+      ++expected;
+    } while (repeats.contains(expected) || notUtf8.contains(expected));
+    ASSERT_EQ(row[0].value, std::to_string(expected));
+    EXPECT_EQ(row[1].value, nameOf(expected));
+  }
+  EXPECT_EQ(held, kItems - static_cast<int>(repeats.size() + notUtf8.size()));
+
+  // Each text that is not UTF-8 is reported as its record's refusal (the refusal, then the
+  // record's write), then the conversion is reported incomplete with the table's count.
+  const std::vector<runtime::MessageRequest> shown = answerer.shown();
+  ASSERT_EQ(shown.size(), 2 * notUtf8.size() + 1) << ::testing::PrintToString(shown);
+  std::size_t box = 0;
+  for (const int i : notUtf8) {
+    const std::string field = i == kNotesNotUtf8 ? "ITM:NOTES" : "ITM:NAME";
+    EXPECT_TRUE(
+        shown[box].text.starts_with("Upkeep Data Conversion error on insert: 22021 Record " +
+                                    std::to_string(i) + ": the text of " + field + " is not UTF-8"))
+        << shown[box].text;
+    box += 2;
+  }
+  EXPECT_TRUE(shown.back().text.starts_with(
+      "Upkeep: Upgrade of " + table + " incomplete: " + std::to_string(kItems) + " of " +
+      std::to_string(kItems) + " records read, " + std::to_string(held) + " in the new table, " +
+      std::to_string(notUtf8.size()) + " refused. Duplicate keys left out: " +
+      std::to_string(repeats.size()) + ". The old file is kept as: "))
+      << shown.back().text;
+}
+
+// A PostgreSQL driver told to undo the whole transaction on a refused statement (a DSN's
+// "Protocol=7.4-1") loses the records written since the last commit with a duplicate key: the
+// server's count shows it, the conversion fails and the old file is put back.
+TEST_F(ConversionLiveTest, ATableHoldingFewerRecordsThanWereWrittenFailsTheConversion) {
+  constexpr int kItems = 30;
+  constexpr int kRepeats = 20;  // the number of the record before
+  std::string server;
+  GD_LIVE_CONNECTION(files::test::kLiveServers[0], server);
+  connectTo(kServerCases[0]);
+  owner += ";Protocol=7.4-1";
+  const std::string table = files::test::uniqueTableName("upk_conv_undone");
+  remember(table);
+  ASSERT_EQ(writeOlderItemsWithRepeats(
+                kItems, [](int i) { return i == kRepeats; },
+                [](files::FileDeclaration& local, int i) {
+                  local.recordAs<Item>().NAME = "item " + std::to_string(i);
+                }),
+            0)
+      << runtime::ERROR();
+
+  answerer.addAnswer(runtime::ButtonIgnore);
+  EXPECT_NE(openItemsTable(table), 0);
+
+  // Sent alone after the refused INSERT of all of them, records 1 to 19 went in, the
+  // duplicate undid them, records 21 to 30 went in after it.
+  const std::vector<runtime::MessageRequest> shown = answerer.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Upkeep: Error Writing destination file " + table +
+                               ": the new table holds 10 of the 29 records written, the old "
+                               "file was put back.");
+  EXPECT_TRUE(std::filesystem::exists("items.vkf")) << "the old file is put back";
+  EXPECT_FALSE(backupLeft());
+  EXPECT_FALSE(std::filesystem::exists(
+      upkeep::upgradeMarkerPath(upkeep::completedFileName(files::Driver::Odbc, table))));
+}
+
+// Table names that are no plain identifier, one of them a statement's tail: every record
+// arrives and no other table is touched.
+TEST_P(ServerConversionTest, ATableNameThatNeedsQuotingTakesEveryRecordAndHarmsNoOtherTable) {
+  constexpr int kItems = 20;
+  const std::string canaryName = files::test::uniqueTableName("canary");
+  const std::string canary = GetParam().database + canaryName;
+  remember(canary);
+  run("CREATE TABLE " + canary + " (n INT)");
+  run("INSERT INTO " + canary + " (n) VALUES (1)");
+  std::vector<std::string> stems = {"a blank", "q'uote", "semi;colon"};
+  // Firebird's names stop at 31 bytes.
+  if (GetParam().server.backend != files::SqlBackend::Firebird)
+    stems.push_back(canaryName + " DEFAULT VALUES; DROP TABLE " + canaryName + "; --");
+  for (const std::string& stem : stems) {
+    SCOPED_TRACE(stem);
+    const std::string table = GetParam().database + files::test::uniqueTableName(stem);
+    const std::string quoted = quotedTable(GetParam(), table);
+    remember(quoted);
+    ASSERT_EQ(writeOlderItems(kItems), 0) << runtime::ERROR();
+
+    EXPECT_EQ(openItemsTable(table), 0) << runtime::FILEERROR();
+
+    EXPECT_EQ(answerer.shown().size(), 0u) << answerer.shown().at(0).text;
+    expectEveryItemOnce(*plain, quoted, kItems);
+    ASSERT_TRUE(plain->execute("SELECT COUNT(*) FROM " + canary, {})) << plain->lastError().text;
+    files::SqlRow row;
+    ASSERT_TRUE(plain->fetch(row));
+    EXPECT_EQ(row[0].value, "1");
+    while (plain->fetch(row)) {
+    }
+  }
+}
+
+// A session the server ends midway (a restart, an administrator's kill) fails the conversion at
+// once: no record is taken for refused, the old file is put back and the next start converts
+// every record.
+TEST_P(ServerConversionTest, ASessionEndedMidwayFailsTheConversionAndTheNextStartConvertsAgain) {
+  constexpr int kItems = 1200;
+  constexpr int kEndedAt = 1000;  // after a first INSERT of many rows where the server takes them
+  const std::string table = GetParam().database + files::test::uniqueTableName("upk_conv_ended");
+  remember(table);
+  ASSERT_NO_FATAL_FAILURE(writeItemsFile(driverFile, kItems));
+  const std::string marker =
+      upkeep::upgradeMarkerPath(upkeep::completedFileName(files::Driver::Odbc, table));
+
+  upkeep::setUpgradeStepHook([&, seen = 0](upkeep::UpgradeStep step) mutable {
+    if (step == upkeep::UpgradeStep::Write && ++seen == kEndedAt) endConversionSession();
+    return 0;
+  });
+  for (int box = 0; box < 3 * kItems; ++box) answerer.addAnswer(runtime::ButtonIgnore);
+  EXPECT_NE(openItemsTable(table), 0);
+  upkeep::setUpgradeStepHook({});
+
+  const std::vector<runtime::MessageRequest> shown = answerer.shown();
+  ASSERT_EQ(shown.size(), 1u) << shown.front().text;
+  EXPECT_TRUE(shown[0].text.starts_with(
+      "Upkeep: the connection to the server was lost while converting " + table + ": "))
+      << shown[0].text;
+  EXPECT_TRUE(
+      shown[0].text.ends_with("The old file was put back; it is converted again at the next open."))
+      << shown[0].text;
+  EXPECT_TRUE(std::filesystem::exists("items.vkf")) << "the old file is put back";
+  EXPECT_FALSE(backupLeft());
+  EXPECT_FALSE(std::filesystem::exists(marker));
+
+  ASSERT_EQ(openItemsTable(table), 0) << runtime::FILEERROR();
+  expectEveryItemOnce(*plain, table, kItems);
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_FALSE(backupLeft());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerConversionTest, ::testing::ValuesIn(kServerCases),

@@ -19,13 +19,16 @@ class SqlInsertBatchTest : public testing::SqlEngineTest {
 
   // Gathers records (column list, value list) and sends them; answers the statements the
   // server was sent and, in `alone`, those handed back to be sent one record at a time.
+  // `ended`: whether the sending ended.
   std::vector<std::string> send(const std::vector<std::pair<std::string, std::string>>& records,
-                                std::vector<std::string>& alone, std::int64_t& written) {
-    SqlInsertBatch batch(*backend, "items",
+                                std::vector<std::string>& alone, std::int64_t& written,
+                                bool* ended = nullptr) {
+    SqlInsertBatch batch(*backend, "items", true,
                          [&](const std::string& statement) { alone.push_back(statement); });
     for (const auto& [names, values] : records) batch.add(names, values);
     written = batch.flush();
     EXPECT_EQ(batch.pending(), 0u);
+    if (ended != nullptr) *ended = batch.ended();
     return script->statements();
   }
 };
@@ -38,6 +41,8 @@ TEST_F(SqlInsertBatchTest, RecordsGoTogetherWhileTheirColumnsAgreeAndAreSentAlon
     std::vector<std::string> sent;
     std::vector<std::string> alone;
     std::int64_t written;
+    const char* state = "23000";  // the SQLSTATE of the refusal
+    bool ended = false;           // the sending ends
   };
   const std::vector<Case> cases = {
       {"one record goes alone, as it always went",
@@ -67,16 +72,26 @@ TEST_F(SqlInsertBatchTest, RecordsGoTogetherWhileTheirColumnsAgreeAndAreSentAlon
         "INSERT INTO items (ID, NAME) VALUES (  2, 'bad')",
         "INSERT INTO items (ID, NAME) VALUES (  3, 'c')"},
        0},
+      {"a lost connection is no refusal: nothing is sent again, the sending ends",
+       {{"ID", "  1"}, {"ID", "  2"}},
+       "(  2)",
+       {"INSERT INTO items (ID) VALUES (  1), (  2)"},
+       {},
+       0,
+       "08S01",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     script->clearCalls();
-    if (c.refused) refuse(c.refused, "23000", 1, "refused");
+    if (c.refused) refuse(c.refused, c.state, 1, "refused");
     std::vector<std::string> alone;
     std::int64_t written = 0;
-    EXPECT_EQ(send(c.records, alone, written), c.sent);
+    bool ended = false;
+    EXPECT_EQ(send(c.records, alone, written, &ended), c.sent);
     EXPECT_EQ(alone, c.alone);
     EXPECT_EQ(written, c.written);
+    EXPECT_EQ(ended, c.ended);
   }
 }
 
