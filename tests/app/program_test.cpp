@@ -538,6 +538,7 @@ TEST_F(ProgramTest, HostileFilesAtStartAreRefusedAndLeftAsTheyWere) {
     const char* start = nullptr;
     int count = 0;
     int button = runtime::ButtonOk;
+    const char* holds = "";  // what each box also says
   };
   const std::map<std::string, Report> dataFiles = {
       {"projects.aaa", {"Unable to open the projects file", 1}},
@@ -594,9 +595,11 @@ TEST_F(ProgramTest, HostileFilesAtStartAreRefusedAndLeftAsTheyWere) {
     };
     cases.push_back({"a pipe", file, pipe, box});
     cases.push_back({"a link to /dev/zero", file, endless, box});
-    // A folder is no file to open: it is reported as no access, never as a damaged file.
+    // A folder is no file to open: it is reported as no access, never as a damaged file, and
+    // each box names the folder.
     Report folderReport = box;
-    if (file == "Formats.FDB") folderReport.start = "An error occured: Access Denied.";
+    if (file == "Formats.FDB") folderReport.start = "An error occured: Access Denied: a folder";
+    folderReport.holds = "a folder stands in the place of the file";
     cases.push_back({"a folder", file,
                      [](const std::string& path) { std::filesystem::create_directory(path); },
                      folderReport});
@@ -641,7 +644,8 @@ TEST_F(ProgramTest, HostileFilesAtStartAreRefusedAndLeftAsTheyWere) {
     EXPECT_TRUE(run.finished());
     EXPECT_EQ(run.boxes().size(), static_cast<std::size_t>(c.report.count));
     for (const runtime::MessageRequest& shown : run.boxes())
-      EXPECT_EQ(shown.text.rfind(c.report.start != nullptr ? c.report.start : "", 0), 0u)
+      EXPECT_TRUE(shown.text.rfind(c.report.start != nullptr ? c.report.start : "", 0) == 0 &&
+                  shown.text.find(c.report.holds) != std::string::npos)
           << shown.text;
     if (c.rewritten) {
       const std::vector<std::string> after = runtime::iniSections(path);
