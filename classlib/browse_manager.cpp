@@ -303,14 +303,10 @@ std::vector<BrowseManager::Row> BrowseManager::readRows(bool forward, int count)
   while (static_cast<int>(out.size()) < count) {
     const int code = forward ? reader_->next() : reader_->previous();
     if (code != 0) {
-      if (code != files::kRecordNotAvailableErr && fileManager_->errors()) {
-        files::endReadHold(*file_);  // the message waits for the user
-        ErrorContext context;
-        context.file = fileManager_->name();
-        fileManager_->errors()->report(MsgReadFailed, context);
-      }
+      reportReadFailure(code);
       break;
     }
+    readFailureShown_ = false;
     const int check = validateRecord();
     if (check == RecordOutOfRange) break;
     if (check != RecordOk) {
@@ -439,10 +435,28 @@ void BrowseManager::resetAtBuffer(bool orderIsFresh) {
   fillFrom(at, at);
 }
 
+void BrowseManager::reportReadFailure(int code) {
+  if (code == files::kRecordNotAvailableErr || readFailureShown_ || !fileManager_->errors()) return;
+  readFailureShown_ = true;
+  files::endReadHold(*file_);  // the message waits for the user
+  ErrorContext context;
+  context.file = fileManager_->name();
+  fileManager_->errors()->report(MsgReadFailed, context);
+}
+
 void BrowseManager::updateBuffer() {
   const int selected = selectedRow();
-  const bool read = selected != 0 && reader_ && reader_->fetch(positionOf(selected)) == 0;
-  if (!read) files::CLEAR(*file_);
+  int code = runtime::RecordNotFoundErr;  // no row: no record
+  if (selected != 0 && reader_) code = reader_->fetch(positionOf(selected));
+  const bool read = code == 0;
+  if (read) {
+    readFailureShown_ = false;
+  } else {
+    // A record gone since it was listed leaves the buffer blank; a file that cannot be read
+    // says so.
+    if (code != runtime::RecordNotFoundErr) reportReadFailure(code);
+    files::CLEAR(*file_);
+  }
   thumbPercent_ = read && thumb_.built() ? thumb_.percentOf(file_->record().data()) : 0;
   if (window::Window* w = wm_->window()) {
     w->setListThumb(list_, read && thumb_.built() ? thumbPercent_ : -1);

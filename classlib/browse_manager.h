@@ -159,7 +159,7 @@ class BrowseManager : public WindowComponent, public ToolbarTarget, private wind
   // completed, and the window closes. Does nothing on an empty list.
   virtual void takeSelect();
   // Reads the selected row's record into the buffer; blanks it when there is no row (or the
-  // record is gone).
+  // record is gone, or cannot be read: that is reported).
   virtual void updateBuffer();
   // Enables the change, delete and select controls when the list has rows, disables them
   // when it has none.
@@ -248,6 +248,10 @@ class BrowseManager : public WindowComponent, public ToolbarTarget, private wind
   void makeOrder();
   // Reads up to `count` rows in one direction from where `order()` was started.
   std::vector<Row> readRows(bool forward, int count);
+  // Reports a read of the file that failed with `code`, unless it only reached the end (33),
+  // once until a read succeeds again: a file that cannot be read (cut short from outside, say)
+  // fails every read that follows, and one box says so.
+  void reportReadFailure(int code);
   // Makes `rows` the page with row `selected` selected; show() also reads the selected record
   // into the buffer and updates the controls.
   void replaceRows(const std::vector<Row>& rows, int selected);
@@ -285,6 +289,7 @@ class BrowseManager : public WindowComponent, public ToolbarTarget, private wind
   std::vector<std::byte> blankRow_;  // a cleared row of the queue, copied in place of CLEAR
   std::vector<Row> spareRows_;       // the rows of the page shown last, reused by readRows
   bool filterBroken_ = false;
+  bool readFailureShown_ = false;  // a failed read was reported, and none has succeeded since
   bool loaded_ = false;
   int filledPage_ = 0;  // pageSize() when the page was last filled
   bool killed_ = false;

@@ -160,7 +160,9 @@ class KeyOrder : public BrowseOrder {
       set(true);
       for (std::int32_t n = 0; n <= wanted; ++n) {
         view_.next();
-        if (runtime::ERRORCODE() != 0 || !sameKey(position)) {
+        const int code = runtime::ERRORCODE();
+        if (code != 0 && code != kEnd) return code;  // the file cannot be read
+        if (code != 0 || !sameKey(position)) {
           runtime::setError(runtime::RecordNotFoundErr);
           return runtime::RecordNotFoundErr;
         }

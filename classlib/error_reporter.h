@@ -14,6 +14,7 @@
 
 #include "classlib/error_level.h"
 #include "classlib/error_messages.h"
+#include "classlib/error_text.h"
 #include "platform/runtime/error_state.h"
 #include "platform/runtime/thread.h"
 
@@ -24,15 +25,15 @@ class FileDeclaration;
 namespace classlib {
 
 // What fills the placeholders of one report. The error number and text default to the calling
-// thread's error state at the moment the context is made.
+// thread's error state at the moment the context is made (the text as errorTextToShow gives it).
 struct ErrorContext {
   std::string file;     // %File
   std::string key;      // %Key
   std::string field;    // %Field
   std::string message;  // %Message
   std::string path;     // the file's path, shown on a line of its own after the message
-  int errorCode = runtime::ERRORCODE();      // %ErrorCode
-  std::string errorText = runtime::ERROR();  // %ErrorText
+  int errorCode = runtime::ERRORCODE();       // %ErrorCode
+  std::string errorText = errorTextToShow();  // %ErrorText
 };
 
 // The exit code of a program ended by a LevelFatal message.

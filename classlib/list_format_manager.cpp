@@ -6,6 +6,7 @@
 #include <map>
 #include <system_error>
 
+#include "classlib/error_text.h"
 #include "platform/files/file_declaration.h"
 #include "platform/files/file_driver.h"
 #include "platform/runtime/bound_field.h"
@@ -56,7 +57,7 @@ std::string fieldText(files::FileDeclaration& file, int field) {
 // The box that tells the user the file cannot be used, with the error of the moment.
 void reportStoreError() {
   std::string text(ListFormatManager::kErrorText);
-  text.replace(text.find("%Error%"), 7, runtime::ERROR());
+  text.replace(text.find("%Error%"), 7, errorTextToShow());
   runtime::MESSAGE(text, ListFormatManager::kTitle, runtime::kIconExclamation);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/files/cask_change_counter.h"
 #include "platform/files/cask_data_file.h"
 #include "platform/files/cask_kept_connections.h"
 #include "platform/files/cask_packing.h"
@@ -256,7 +257,6 @@ int CaskTable::open(const CaskName& name, const CaskSchema& schema, const Access
     return code;
   }
   writable_ = mode.write;
-  header_.map(lock_.fd());
   if (stale_) return driverError(runtime::KeyFileRebuildErr, "the keys must be rebuilt");
   return 0;
 }
@@ -375,7 +375,6 @@ void CaskTable::close() {
   holdWanted_ = false;
   readHold_ = false;
   heldCounter_.reset();
-  header_.unmap();
   // The file is left synced (a failure stays set for the caller of the close), and a connection
   // kept only as every open expects it: waiting for the disk at each commit.
   const bool synced = !db_ || syncAgain() == 0;
@@ -765,18 +764,7 @@ int CaskTable::readBatch(std::size_t rows, Seen& seen, const std::function<int()
 std::optional<std::uint32_t> CaskTable::changeCounter() {
   // No commit can move the counter while the hold keeps its read lock: it is read once then.
   if (readHold_ && heldCounter_) return heldCounter_;
-  std::optional<std::uint32_t> counter;
-  if (header_.mapped()) {
-    counter = header_.changeCounter();
-  } else {
-    sqlite3_file* file = nullptr;
-    unsigned char header[10];  // bytes 18 to 27
-    if (db_ &&
-        sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
-        file != nullptr && file->pMethods != nullptr &&
-        file->pMethods->xRead(file, header, sizeof header, 18) == SQLITE_OK)
-      counter = rollbackChangeCounter(header);
-  }
+  const std::optional<std::uint32_t> counter = readChangeCounter(lock_.fd());
   if (readHold_) heldCounter_ = counter;
   return counter;
 }

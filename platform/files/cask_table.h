@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/cask_header_map.h"
 #include "platform/files/cask_kept_connections.h"
 #include "platform/files/cask_name.h"
 #include "platform/files/cask_sqlite.h"
@@ -204,12 +203,11 @@ class CaskTable {
   // SQLite's data version of the file as the statement run last saw it.
   std::uint32_t dataVersion() const;
   // The change counter in the file's header now; none when the file is not in rollback-journal
-  // mode (commits then leave it as it is) or its header cannot be read.
+  // mode (commits then leave it as it is) or its header cannot be read (a file cut short).
   std::optional<std::uint32_t> changeCounter();
   void refreshStale();
 
   ShareLock lock_;
-  CaskHeaderMap header_;  // the file's first page, mapped while the file is open
   sqlite::Connection db_;
   std::string path_;                      // the data file as opened
   std::optional<FileIdentity> identity_;  // the file the open reads

@@ -16,6 +16,9 @@ inline constexpr int kRecordNotAvailableErr = 33;
 inline constexpr int kFileNotOpenErr = 37;
 inline constexpr int kNotSupportedErr = 80;
 
+// The driver's text for a folder found where a file was expected (error 5).
+inline constexpr std::string_view kFolderInPlaceText = "a folder stands in the place of the file";
+
 // Sets error `code` with `why` as the driver's text (no driver code) and returns `code`.
 inline int driverError(int code, std::string_view why) {
   runtime::setFileError(code, "", why);

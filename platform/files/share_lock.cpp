@@ -189,7 +189,7 @@ int ShareLock::acquire(const std::string& osPath, const AccessMode& mode) {
     if (openError == EISDIR) {
       // A folder in the file's place is not a file of any driver: no access, said as it is.
       if (fd >= 0) close(fd);
-      return driverError(runtime::AccessDeniedErr, "a folder stands in the place of the file");
+      return driverError(runtime::AccessDeniedErr, kFolderInPlaceText);
     }
     if (fd < 0) {
       const int code = runtime::errorFromErrno(openError);

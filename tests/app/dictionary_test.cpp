@@ -94,22 +94,42 @@ TEST_F(DictionaryTest, AnOpenBeforeAnyInitialiseAddsTheKeysFirstAndCreatesTheFil
   manager.close();
 }
 
+// The data files of the file managers and their names on disk.
+const struct {
+  const files::PerThreadFile* file;
+  const char* onDisk;
+} kDataFiles[] = {{&projects, "projects.aaa"},
+                  {&codeby, "codeby.aaa"},
+                  {&template_, "template.aaa"},
+                  {&categort, "category.aaa"},
+                  {&func, "FUNC.VKF"}};
+
 TEST_F(DictionaryTest, TheFirstOpenCreatesEachMissingDataFileUnderItsName) {
-  const struct {
-    const files::PerThreadFile* file;
-    const char* onDisk;
-  } cases[] = {{&projects, "projects.aaa"},
-               {&codeby, "codeby.aaa"},
-               {&template_, "template.aaa"},
-               {&categort, "category.aaa"},
-               {&func, "FUNC.VKF"}};
-  for (const auto& c : cases) {
+  for (const auto& c : kDataFiles) {
     SCOPED_TRACE(c.onDisk);
     EXPECT_FALSE(std::filesystem::exists(folder.path(c.onDisk)));
     withOpen(*c.file, [](classlib::FileManager&) {});
     EXPECT_TRUE(std::filesystem::exists(folder.path(c.onDisk)));
   }
   EXPECT_TRUE(boxes.texts.empty());
+}
+
+// A folder in the place of a data file is left alone, and the box of each file names it.
+TEST_F(DictionaryTest, AFolderInThePlaceOfADataFileIsNamedInItsBox) {
+  for (const auto& c : kDataFiles) {
+    SCOPED_TRACE(c.onDisk);
+    const std::string path = folder.path(c.onDisk);
+    std::filesystem::create_directory(path);
+    boxes.texts.clear();
+    EXPECT_NE(relationManager(*c.file)->open(), LevelBenign);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Unable to open the " + std::string(c.file->spec().label) +
+                                  " file.\nAccess Denied: a folder stands in the place of the "
+                                  "file (error 5)\n" +
+                                  path);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_TRUE(std::filesystem::is_empty(path));
+  }
 }
 
 TEST_F(DictionaryTest, MainagcOpensThePathTheGlobalHoldsAtEachOpen) {

@@ -1,5 +1,6 @@
 #include "app/core/program.h"
 
+#include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -30,6 +31,7 @@
 #include "platform/window/dialogs.h"
 #include "platform/window/engine.h"
 #include "platform/window/headless_backend.h"
+#include "platform/window/key_codes.h"
 #include "platform/window/properties.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/child_process.h"
@@ -377,6 +379,78 @@ TEST_F(ProgramTest, ARunWhoseScriptDoesNotFitFailsAloneAndTheNextRunGoesOn) {
   EXPECT_TRUE(fitting.finished());
 }
 
+// What a run over a data file cut short found, as the child's exit code.
+enum CutFileOutcome : int {
+  CutFileAsExpected = 0,
+  CutFileWrongBoxes = 10,
+  CutFileCopyNotRead = 11,
+};
+
+// A data file cut short from outside while Main shows it (`truncate -s 0`, or a `cp` of a backup
+// over it, which empties the file before it writes the copy): the next list move reports the
+// file once instead of killing the process, and the program ends as usual, with the desktop's
+// drag setting put back. Once the copy is written whole, the list reads it without a report.
+TEST_F(ProgramTest, ADataFileCutShortFromOutsideIsReportedAndTheProgramGoesOn) {
+  constexpr int kBackupRecords = 30;
+  const std::string path = folder.path("projects.aaa");
+  const auto addRecords = [](int count) {
+    return [count](window::Window&) {
+      classlib::FileManager& list = *fileManager(projects);
+      for (int i = 0; i < count; ++i) {
+        list.primeRecord();
+        PRO->DESCRIPTION = "project " + std::to_string(i);
+        ASSERT_EQ(list.insert(), classlib::LevelBenign);
+      }
+    };
+  };
+  oneRun(0, addRecords(kBackupRecords));
+  runWholeProgram();
+  const std::string backup = testing::TempFolder::read(path);
+  oneRun(0, addRecords(10));
+  runWholeProgram();
+  const std::string whole = testing::TempFolder::read(path);
+
+  const struct {
+    const char* what;
+    bool copyWritten;  // the cut file is then written with the backup, as cp does
+  } cases[] = {{"cut to nothing", false}, {"a backup copied over it", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.write("projects.aaa", whole);
+    folder.writeProfile("[Desktop]\nDragFullWindows=1\n");
+    support::ChildProcess child([&] {
+      int cut = -1;
+      bool copyRead = true;
+      HeadlessBackend run;
+      run.checkpoint("cut", [&](window::Window&) { cut = open(path.c_str(), O_WRONLY | O_TRUNC); })
+          .key(window::DownKey)
+          .answer(runtime::ButtonOk)
+          .key(window::DownKey);
+      if (c.copyWritten) {
+        run.checkpoint("copy",
+                       [&](window::Window&) {
+                         copyRead = write(cut, backup.data(), backup.size()) ==
+                                    static_cast<ssize_t>(backup.size());
+                       })
+            .key(window::DownKey)
+            .checkpoint("the copy is read", [&](window::Window&) {
+              copyRead = copyRead && files::RECORDS(projects.get()) == kBackupRecords;
+            });
+      }
+      run.click(kMainCloseButton);
+      runWholeProgramOn(run);
+      close(cut);
+      const std::vector<runtime::MessageRequest>& boxes = run.boxes();
+      if (!run.finished() || boxes.size() != 1 ||
+          boxes[0].text.rfind("Unable to read from the projects file.", 0) != 0)
+        return static_cast<int>(CutFileWrongBoxes);
+      return static_cast<int>(copyRead ? CutFileAsExpected : CutFileCopyNotRead);
+    });
+    EXPECT_TRUE(child.wait().exitedWith(CutFileAsExpected)) << child.wait().text();
+    EXPECT_TRUE(os::dragFullWindows());
+  }
+}
+
 // What the read-only run found, as the child's exit code.
 enum ReadOnlyOutcome : int {
   ReadOnlyAsExpected = 0,
@@ -464,6 +538,7 @@ TEST_F(ProgramTest, HostileFilesAtStartAreRefusedAndLeftAsTheyWere) {
     const char* start = nullptr;
     int count = 0;
     int button = runtime::ButtonOk;
+    const char* holds = "";  // what each box also says
   };
   const std::map<std::string, Report> dataFiles = {
       {"projects.aaa", {"Unable to open the projects file", 1}},
@@ -520,9 +595,11 @@ TEST_F(ProgramTest, HostileFilesAtStartAreRefusedAndLeftAsTheyWere) {
     };
     cases.push_back({"a pipe", file, pipe, box});
     cases.push_back({"a link to /dev/zero", file, endless, box});
-    // A folder is no file to open: it is reported as no access, never as a damaged file.
+    // A folder is no file to open: it is reported as no access, never as a damaged file, and
+    // each box names the folder.
     Report folderReport = box;
-    if (file == "Formats.FDB") folderReport.start = "An error occured: Access Denied.";
+    if (file == "Formats.FDB") folderReport.start = "An error occured: Access Denied: a folder";
+    folderReport.holds = "a folder stands in the place of the file";
     cases.push_back({"a folder", file,
                      [](const std::string& path) { std::filesystem::create_directory(path); },
                      folderReport});
@@ -567,7 +644,8 @@ TEST_F(ProgramTest, HostileFilesAtStartAreRefusedAndLeftAsTheyWere) {
     EXPECT_TRUE(run.finished());
     EXPECT_EQ(run.boxes().size(), static_cast<std::size_t>(c.report.count));
     for (const runtime::MessageRequest& shown : run.boxes())
-      EXPECT_EQ(shown.text.rfind(c.report.start != nullptr ? c.report.start : "", 0), 0u)
+      EXPECT_TRUE(shown.text.rfind(c.report.start != nullptr ? c.report.start : "", 0) == 0 &&
+                  shown.text.find(c.report.holds) != std::string::npos)
           << shown.text;
     if (c.rewritten) {
       const std::vector<std::string> after = runtime::iniSections(path);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -283,6 +285,46 @@ TEST_F(CaskDriverTest, RowsInHandGiveWayToChangesByOtherConnections) {
   PUT(*file);
   EXPECT_EQ(readFrom(4), "4ada 5eve 6fay ");
   EXPECT_EQ(getName(5), "eve");
+}
+
+// A file cut short from outside (emptied by truncate, or by a cp over it before it writes) while
+// rows of it are in hand: the next read fails with error 90, and no signal ends the process. Each
+// case runs in a child process of its own, which opens the file itself.
+TEST_F(CaskDriverTest, AFileCutShortUnderRowsInHandFailsTheNextReadWithoutASignal) {
+  addPeople();
+  const std::string path = folder.file("people.dat");
+  const std::string whole = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  const struct {
+    const char* what;
+    std::function<void(FileDeclaration&)> read;
+  } reads[] = {
+      {"NEXT", [](FileDeclaration& f) { NEXT(f); }},
+      {"PREVIOUS", [](FileDeclaration& f) { PREVIOUS(f); }},
+      {"GET of a record in hand",
+       [](FileDeclaration& f) {
+         CLEAR(f);
+         person(f).ID = 4;
+         GET(f, *f.key(PId));
+       }},
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.what);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole;
+    support::ChildProcess child([&] {
+      auto reader = declare(kPersonSpec, path);
+      OPEN(*reader, 0x42);
+      SET(*reader, *reader->key(PId));
+      NEXT(*reader);
+      NEXT(*reader);
+      if (ERRORCODE() != 0 || truncate(path.c_str(), 0) != 0) return 1;
+      r.read(*reader);
+      return ERRORCODE();
+    });
+    EXPECT_TRUE(child.wait().exitedWith(runtime::FileSystemErr)) << child.wait().text();
+  }
 }
 
 TEST_F(CaskDriverTest, RefusesDuplicatesInUniqueKeysOnly) {
