@@ -322,8 +322,8 @@ std::string CaskTable::selectSql(const std::string& columns) const {
 
 std::string CaskTable::findSql(int key) const {
   const std::string column = "k" + std::to_string(key + 1);
-  return "SELECT id, rec FROM " + tableName_ + " WHERE " + column + " = ?1 ORDER BY " + column +
-         ", id LIMIT 1";
+  return "SELECT id, rec" + columnList("m", memoCount_, true) + " FROM " + tableName_ + " WHERE " +
+         column + " = ?1 ORDER BY " + column + ", id LIMIT 1";
 }
 
 void CaskTable::close() {
@@ -507,7 +507,8 @@ int CaskTable::readMemos(std::int64_t id, std::span<std::string> memos) {
   return code;
 }
 
-int CaskTable::find(int key, std::string_view image, std::int64_t& id, unsigned char* record) {
+int CaskTable::find(int key, std::string_view image, std::int64_t& id, unsigned char* record,
+                    std::span<std::string> memos) {
   if (!db_) return driverError(kFileNotOpenErr, "the file is not open");
   if (stale_) return driverError(runtime::KeyFileRebuildErr, "the keys must be rebuilt");
   sqlite::Statement& statement = findByKey_[static_cast<std::size_t>(key)];
@@ -519,6 +520,8 @@ int CaskTable::find(int key, std::string_view image, std::int64_t& id, unsigned 
   if (rc == SQLITE_ROW) {
     id = statement.columnInt(0);
     if (unpackBytes(statement.columnBlob(1), record, recordSize_) < 0) code = damaged();
+    for (std::size_t m = 0; m < memos.size(); ++m)
+      memos[m].assign(statement.columnBlob(static_cast<int>(m) + 2));
   } else if (rc == SQLITE_DONE) {
     code = driverError(runtime::RecordNotFoundErr, "no record has this key");
   } else {

@@ -100,9 +100,11 @@ class CaskTable {
   int read(std::int64_t id, unsigned char* record, std::span<std::string> memos);
   // Reads the memos of record `id` into `memos` (one per memo); empty when it is gone.
   int readMemos(std::int64_t id, std::span<std::string> memos);
-  // The first record, in record order, whose image in `key` equals `image`: its number and
-  // bytes. 35 when there is none, 46 when the keys are stale.
-  int find(int key, std::string_view image, std::int64_t& id, unsigned char* record);
+  // The first record, in record order, whose image in `key` equals `image`: its number, bytes
+  // and the bytes of its memos (one per memo, read with the record). 35 when there is none, 46
+  // when the keys are stale.
+  int find(int key, std::string_view image, std::int64_t& id, unsigned char* record,
+           std::span<std::string> memos);
 
   // Rebuilds the key indexes, all or nothing, after computing with `imagesOf` the key images of
   // the records stored without any (appended by earlier versions of the driver), or of every
