@@ -3,11 +3,13 @@
 // first page after a reset, a page down, a jump to the end, a full pass, page by page, of a
 // filter that leaves out every other record, and the first page and a page down each right
 // after another connection changed the file (so that no row read before can be used again;
-// the change itself is not timed). Plain SQLite, with the driver's page cache settings, pages
-// by keyset over the same index (the records after the last key image read) and unpacks each
-// record as the driver does; its filtered pass is one loop in key order that tests the same
-// condition. After Google Benchmark's table it prints one line per operation:
-// "ratio <operation> <ours/raw>".
+// the change itself is not timed), those two both first, before any pass over the whole file
+// ("_alone": the page cache SQLite clears after a change holds only what they read) and again
+// after the passes, as a user's reads come after a filter. Plain SQLite, with the driver's page
+// cache settings, pages by keyset over the same index (the records after the last key image read)
+// and unpacks each record as the driver does; its filtered pass is one loop in key order that tests
+// the same condition. After Google Benchmark's table it prints one line per operation: "ratio
+// <operation> <ours/raw>".
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -347,12 +349,14 @@ int main(int argc, char** argv) {
     int iterations;   // 0: as many as Google Benchmark wants
     bool manualTime;  // the operation times itself
   } operations[] = {
+      // Each change waits for the disk: a fixed number of them.
+      {"first_page_after_change_alone", firstPageAfterChange, firstPageAfterChangeRaw, 300, true},
+      {"page_down_after_change_alone", pageDownAfterChange, pageDownAfterChangeRaw, 300, true},
       {"first_page", firstPage, firstPageRaw, 0, false},
       {"page_down", pageDown, pageDownRaw, 0, false},
       {"jump_to_end", jumpToEnd, jumpToEndRaw, 0, false},
       {"filter_pass", filterPass, filterPassRaw, 3, false},
-      // Each change waits for the disk: a fixed number of them. They come after the passes
-      // over the whole file, as a user's reads come after a filter or a sort.
+      // After the passes over the whole file, as a user's reads come after a filter or a sort.
       {"first_page_after_change", firstPageAfterChange, firstPageAfterChangeRaw, 300, true},
       {"page_down_after_change", pageDownAfterChange, pageDownAfterChangeRaw, 300, true},
   };

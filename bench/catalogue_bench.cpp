@@ -1,12 +1,15 @@
 // The start-up cost of the UPG catalogue: the program's registration of its five managed files
-// (each catalogue entry found and its image compared with the declaration) against plain opens
-// of the same five files, in a scratch data folder whose catalogue already holds them. Prints
-// Google Benchmark's table, then "ratio catalogue_check <registration/plain opens>".
+// (the catalogue opened for each, its entry found and its image compared with the declaration)
+// against the same kind of opens without the work: five plain opens of the catalogue, in a
+// scratch data folder whose catalogue already holds the five entries. Both take back the
+// connection the catalogue's last close kept, as every open of it in a run but the first does.
+// Prints Google Benchmark's table, then "ratio catalogue_check <registration/plain opens>".
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "app/dictionary/declarations.h"
@@ -17,6 +20,7 @@
 #include "platform/runtime/paths.h"
 #include "upkeep/engine_lifecycle.h"
 #include "upkeep/registration_tables.h"
+#include "upkeep/upg_file.h"
 
 namespace {
 
@@ -45,11 +49,12 @@ void BM_registration(benchmark::State& state) {
 }
 
 void BM_plain_opens(benchmark::State& state) {
+  files::FileDeclaration& catalogue = upkeep::UpgFile();
   for (auto _ : state) {
-    for (const files::PerThreadFile* file : kManaged) {
-      files::OPEN(file->get(), 0x42);
+    for (std::size_t i = 0; i < std::size(kManaged); ++i) {
+      files::OPEN(catalogue, 0x42);
       check(runtime::ERRORCODE() == 0, "open");
-      files::CLOSE(file->get());
+      files::CLOSE(catalogue);
     }
   }
 }

@@ -2,17 +2,20 @@
 // ds_FileOpen, against plain SQLite in the same run. Each iteration starts from a copy of the
 // same old file.
 //  - upgrade: a 200-byte layout with two keys (one field added, one text widened), against
-//    plain SQLite doing the same conversion: a new table, the records unpacked, transformed and
-//    packed again as the driver stores them, in a prepared-statement loop in one transaction,
-//    the two indexes created after the copy, the old table dropped.
+//    plain SQLite doing the same conversion into a new file, as the upgrade writes one: the old
+//    file's records read, unpacked, transformed and packed again as the driver stores them with
+//    their key images, in a prepared-statement loop in one transaction whose commit does not wait
+//    for the disk, the two indexes created after the copy, then the new file synced once.
 //  - upgrade_projects: the program's projects file from its older declaration (THREADLINK
 //    added), against a plain SQLite copy of the same file's table into a new file with its four
 //    indexes, as the sqlite3 shell would make it.
 // Prints Google Benchmark's table, the records per second of both sides of each, then
 // "ratio upgrade <ours/raw>" and "ratio upgrade_projects <ours/raw>".
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +27,7 @@
 #include "bench/raw_query.h"
 #include "bench/record_count.h"
 #include "bench/times_reporter.h"
+#include "platform/files/cask_data_file.h"
 #include "platform/files/cask_packing.h"
 #include "platform/files/file_driver.h"
 #include "platform/runtime/command_line.h"
@@ -174,31 +178,39 @@ void writeRawFile() {
 }
 
 void convertRaw() {
-  bench::RawDatabase raw("raw-copy.db");
-  raw.exec("BEGIN; CREATE TABLE r2(id INTEGER PRIMARY KEY, rec BLOB NOT NULL, k1 BLOB, k2 BLOB)");
-  sqlite3_stmt* read = raw.prepare("SELECT rec FROM r1");
-  sqlite3_stmt* insert = raw.prepare("INSERT INTO r2(rec, k1, k2) VALUES(?1, ?2, ?3)");
-  OldProject old;
-  NewProject record{};
-  while (sqlite3_step(read) == SQLITE_ROW) {
-    const std::string_view packed(static_cast<const char*>(sqlite3_column_blob(read, 0)),
-                                  static_cast<std::size_t>(sqlite3_column_bytes(read, 0)));
-    check(files::unpackBytes(packed, reinterpret_cast<unsigned char*>(&old), sizeof old) >= 0,
-          "raw unpack");
-    bench::convertByHand(old, record);
-    insertRow(insert, record, record.BODY.ID.value(), record.BODY.CATEGORY.view());
+  {
+    bench::RawDatabase fresh("raw-new.db");
+    bench::RawDatabase old("raw.db");
+    fresh.exec(
+        "PRAGMA synchronous=OFF; BEGIN; "
+        "CREATE TABLE r2(id INTEGER PRIMARY KEY, rec BLOB NOT NULL, k1 BLOB, k2 BLOB)");
+    sqlite3_stmt* read = old.prepare("SELECT rec FROM r1");
+    sqlite3_stmt* insert = fresh.prepare("INSERT INTO r2(rec, k1, k2) VALUES(?1, ?2, ?3)");
+    OldProject oldRecord;
+    NewProject record{};
+    while (sqlite3_step(read) == SQLITE_ROW) {
+      const std::string_view packed(static_cast<const char*>(sqlite3_column_blob(read, 0)),
+                                    static_cast<std::size_t>(sqlite3_column_bytes(read, 0)));
+      check(files::unpackBytes(packed, reinterpret_cast<unsigned char*>(&oldRecord),
+                               sizeof oldRecord) >= 0,
+            "raw unpack");
+      bench::convertByHand(oldRecord, record);
+      insertRow(insert, record, record.BODY.ID.value(), record.BODY.CATEGORY.view());
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(insert);
+    fresh.exec("CREATE UNIQUE INDEX r2_k1 ON r2(k1); CREATE INDEX r2_k2 ON r2(k2); COMMIT");
   }
-  sqlite3_finalize(read);
-  sqlite3_finalize(insert);
-  raw.exec(
-      "CREATE UNIQUE INDEX r2_k1 ON r2(k1); CREATE INDEX r2_k2 ON r2(k2); DROP TABLE r1; COMMIT");
+  // What the commit left to the system reaches the disk before the new file is relied on.
+  const int fd = open("raw-new.db", O_RDONLY | O_CLOEXEC);
+  check(fd >= 0 && files::syncDataFile(fd, "raw-new.db") == 0, "raw sync");
+  close(fd);
 }
 
 void BM_upgrade_raw(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    std::filesystem::remove("raw-copy.db");
-    std::filesystem::copy_file("raw.db", "raw-copy.db");
+    std::filesystem::remove("raw-new.db");
     state.ResumeTiming();
     convertRaw();
   }

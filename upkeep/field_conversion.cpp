@@ -65,10 +65,17 @@ std::string_view withoutTrailingSpaces(std::string_view text) {
 }
 
 // True when the source's bytes are the destination's value as they stand: the same number
-// type, or a STRING of the same size and picture.
+// type, a DECIMAL or PDECIMAL of the same declaration stored as it would store the value, or a
+// STRING of the same size and picture.
 bool sameBytes(const FieldElement& source, const FieldElement& destination) {
   if (source.type != destination.type || source.len != destination.len) return false;
   switch (typeOf(source)) {
+    case FieldType::Decimal:
+    case FieldType::PDecimal:
+      return source.chars == destination.chars && source.places == destination.places &&
+             runtime::packedSize(source.chars) == static_cast<int>(source.len) &&
+             runtime::packedAsStored(source.bytes, source.chars,
+                                     typeOf(source) == FieldType::PDecimal);
     case FieldType::Byte:
     case FieldType::Short:
     case FieldType::UShort:

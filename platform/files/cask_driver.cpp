@@ -176,7 +176,10 @@ int CaskFile::get(int key) {
   // A record of the rows just read in this key's order comes from them.
   const int inHand = cursor_.findInHand(key, image.bytes, current_, record());
   if (inHand != CaskCursor::kNotInHand) return afterRead(inHand);
-  return afterRead(table_.find(key, image.bytes, current_, record()));
+  // The memos are read with the record, from the same state of the file.
+  const int code = table_.find(key, image.bytes, current_, record(), memoBytes_);
+  if (code == 0) storeMemos();
+  return code;
 }
 
 int CaskFile::reget(std::int64_t position) {

@@ -37,6 +37,16 @@ std::string placeholders(int count, int first) {
   return list;
 }
 
+// The declared structure as one string: different for different structures.
+std::string declaredImage(const CaskSchema& schema) {
+  std::string image;
+  for (const std::string& part : {schema.layout, schema.keys, uniqueFlags(schema.uniqueKeys),
+                                  std::to_string(schema.memoCount),
+                                  std::to_string(schema.recordSize), ownerDigest(schema.owner)})
+    image.append(std::to_string(part.size())).append(":").append(part);
+  return image;
+}
+
 int damaged() { return driverError(runtime::FileSystemErr, "a stored record is damaged"); }
 
 // Runs `body` inside a savepoint: all its writes, or none of them when it fails.
@@ -245,12 +255,16 @@ int CaskTable::open(const CaskName& name, const CaskSchema& schema, const Access
   if ((code = lock_.acquire(name.file, mode)) != 0) return code;
   code = checkDataFileBytes(lock_.fd(), name.file);
   if (code == 0) code = connect(name.file, mode.write);
-  if (code == 0) code = checkStructure(schema, name);
+  bool remembered = false;  // the check was made before, on the file as it stands
+  if (code == 0) code = checkStructure(schema, name, remembered);
   if (code == 0 && preparedFor_ != tableNumber_) {
-    // Statements prepared for another table of the file (or none yet).
-    code = checkColumns();
-    if (code == 0) code = prepareStatements();
+    // Statements prepared for another table of the file (or none yet): each is prepared for
+    // this one on its first use.
+    if (!remembered) code = checkColumns();
+    if (code == 0) forgetStatements();
   }
+  if (code == 0 && !remembered && state_)
+    rememberCheckedTable(path_, *state_, name.table, declaredImage(schema), {tableNumber_, stale_});
   if (code != 0) {
     db_.close();
     close();
@@ -263,10 +277,10 @@ int CaskTable::open(const CaskName& name, const CaskSchema& schema, const Access
 
 int CaskTable::connect(const std::string& path, bool write) {
   path_ = path;
-  identity_ = identityOf(lock_.fd());
-  if (identity_) {
+  state_ = fileStateOf(lock_.fd());
+  if (state_) {
     if (std::optional<KeptConnection> kept =
-            takeKeptConnection(path, *identity_, firstPageOf(lock_.fd()))) {
+            takeKeptConnection(path, state_->identity, state_->firstPage)) {
       swapConnection(*kept);
       // A connection kept from a read-only open of a file that may not be written.
       if (!write || sqlite3_db_readonly(db_.get(), "main") != 1) return 0;
@@ -292,7 +306,16 @@ void CaskTable::swapConnection(KeptConnection& kept) {
   swap(cursorStatements_, kept.cursorStatements);
 }
 
-int CaskTable::checkStructure(const CaskSchema& schema, const CaskName& name) {
+int CaskTable::checkStructure(const CaskSchema& schema, const CaskName& name, bool& remembered) {
+  remembered = false;
+  if (state_) {
+    if (const std::optional<CheckedTable> checked =
+            checkedTable(path_, *state_, name.table, declaredImage(schema))) {
+      takeStructure(schema, name, checked->tableNumber, checked->stale);
+      remembered = true;
+      return 0;
+    }
+  }
   int code = 0;
   if (!meta_ && (code = meta_.prepare(db_.get(), kMetaRowSql)) != 0)
     return driverError(runtime::InvalidDataFileErr, "the file has no table list");
@@ -310,63 +333,81 @@ int CaskTable::compareStructure(const CaskSchema& schema, const CaskName& name) 
   const char* why = nullptr;
   if (const int code = structureMismatch(meta, schema, why); code != 0)
     return driverError(code, why);
-  tableNumber_ = meta.columnInt(0);
-  stale_ = meta.columnInt(7) != 0;
+  takeStructure(schema, name, meta.columnInt(0), meta.columnInt(7) != 0);
+  return 0;
+}
+
+void CaskTable::takeStructure(const CaskSchema& schema, const CaskName& name,
+                              std::int64_t tableNumber, bool stale) {
+  tableNumber_ = tableNumber;
+  stale_ = stale;
   tableName_ = "r" + std::to_string(tableNumber_);
   metaName_ = name.table;
   uniqueKeys_ = schema.uniqueKeys;
   memoCount_ = schema.memoCount;
   recordSize_ = schema.recordSize;
-  return 0;
 }
 
 int CaskTable::checkColumns() {
+  // The columns of the record table, in order, as its statements name them.
+  std::vector<std::string> expected = {"id", "rec"};
+  for (int k = 1; k <= keyCount(); ++k) expected.push_back("k" + std::to_string(k));
+  for (int m = 1; m <= memoCount_; ++m) expected.push_back("m" + std::to_string(m));
   sqlite::Statement columns;
-  const int code = columns.prepare(db_.get(), "SELECT count(*) FROM pragma_table_info(?1)");
-  if (code != 0) return code;
-  columns.bindText(1, tableName_);
-  if (columns.step() != SQLITE_ROW || columns.columnInt(0) != recordColumns(keyCount(), memoCount_))
-    return driverError(runtime::InvalidDataFileErr, "the record table is not as declared");
+  bool same = columns.prepare(db_.get(), "SELECT * FROM " + tableName_) == 0 &&
+              sqlite3_column_count(columns.get()) == static_cast<int>(expected.size());
+  for (std::size_t c = 0; same && c < expected.size(); ++c) {
+    const char* name = sqlite3_column_name(columns.get(), static_cast<int>(c));
+    same = name != nullptr && expected[c] == name;
+  }
+  if (!same) return driverError(runtime::InvalidDataFileErr, "the record table is not as declared");
   return 0;
 }
 
-int CaskTable::prepareStatements() {
-  const std::string& t = tableName_;
+void CaskTable::forgetStatements() {
+  insert_ = {};
+  update_ = {};
+  delete_ = {};
+  select_ = {};
+  selectMemos_ = {};
+  count_ = {};
+  findByKey_.clear();
+  findByKey_.resize(static_cast<std::size_t>(keyCount()));
+  cursorStatements_.clear();
+  preparedFor_ = tableNumber_;
+}
+
+template <class MakeSql>
+int CaskTable::ready(sqlite::Statement& statement, const MakeSql& sql) {
+  if (statement) return 0;
+  if (statement.prepare(db_.get(), sql()) == 0) return 0;
+  return driverError(runtime::InvalidDataFileErr, "the record table is not as declared");
+}
+
+std::string CaskTable::insertSql() const {
+  return "INSERT INTO " + tableName_ + "(rec" + columnList("k", keyCount(), true) +
+         columnList("m", memoCount_, true) + ") VALUES(?1" +
+         placeholders(keyCount() + memoCount_, 2) + ")";
+}
+
+std::string CaskTable::updateSql() const {
   const int keys = keyCount();
-  const std::string memoColumns = columnList("m", memoCount_, true);
-  const std::string keyColumns = columnList("k", keys, true);
-  int code = 0;
-  const auto prepare = [&](sqlite::Statement& statement, const std::string& sql) {
-    if (code == 0) code = statement.prepare(db_.get(), sql);
-  };
-  prepare(insert_, "INSERT INTO " + t + "(rec" + keyColumns + memoColumns + ") VALUES(?1" +
-                       placeholders(keys + memoCount_, 2) + ")");
   std::string set = "rec = ?1";
   for (int k = 1; k <= keys; ++k) set += ", k" + std::to_string(k) + " = ?" + std::to_string(1 + k);
   for (int m = 1; m <= memoCount_; ++m)
     set += ", m" + std::to_string(m) + " = ?" + std::to_string(1 + keys + m);
-  prepare(update_,
-          "UPDATE " + t + " SET " + set + " WHERE id = ?" + std::to_string(2 + keys + memoCount_));
-  prepare(delete_, "DELETE FROM " + t + " WHERE id = ?1");
-  prepare(select_, "SELECT rec" + memoColumns + " FROM " + t + " WHERE id = ?1");
-  if (memoCount_ > 0)
-    prepare(selectMemos_,
-            "SELECT " + columnList("m", memoCount_, false) + " FROM " + t + " WHERE id = ?1");
-  prepare(count_, "SELECT count(*) FROM " + t);
-  prepare(dataVersion_, "PRAGMA data_version");
-  findByKey_.clear();
-  findByKey_.resize(static_cast<std::size_t>(keys));
-  cursorStatements_.clear();
-  for (int k = 0; k < keys; ++k) {
-    const std::string column = "k" + std::to_string(k + 1);
-    prepare(findByKey_[static_cast<std::size_t>(k)], "SELECT id, rec FROM " + t + " WHERE " +
-                                                         column + " = ?1 ORDER BY " + column +
-                                                         ", id LIMIT 1");
-  }
-  if (code != 0)
-    return driverError(runtime::InvalidDataFileErr, "the record table is not as declared");
-  preparedFor_ = tableNumber_;
-  return 0;
+  return "UPDATE " + tableName_ + " SET " + set + " WHERE id = ?" +
+         std::to_string(2 + keys + memoCount_);
+}
+
+std::string CaskTable::selectSql(const std::string& columns) const {
+  return "SELECT " + columns + " FROM " + tableName_ + " WHERE id = ?1";
+}
+
+std::string CaskTable::findSql(int key) const {
+  const std::string column = "k" + std::to_string(key + 1);
+  return "SELECT id, rec" + columnList("m", memoCount_, true) + " FROM " + tableName_ + " WHERE " +
+         column + " = ?1 ORDER BY " + column + ", id LIMIT 1";
 }
 
 void CaskTable::close() {
@@ -379,19 +420,19 @@ void CaskTable::close() {
   // kept only as every open expects it: waiting for the disk at each commit.
   const bool synced = !db_ || syncAgain() == 0;
   diskSyncOff_ = false;
-  if (db_ && identity_ && synced) {
+  if (db_ && state_ && synced) {
     // The connection and its statements wait for the next open of the file.
     KeptConnection kept;
     swapConnection(kept);
     kept.path = path_;
-    kept.identity = *identity_;
+    kept.identity = state_->identity;
     kept.firstPage = firstPageOf(lock_.fd());
     kept.process = getpid();
     keepConnection(std::move(kept));
   }
   KeptConnection dropped;  // whatever was not kept: closed here
   swapConnection(dropped);
-  identity_.reset();
+  state_.reset();
   lock_.release();
   stale_ = false;
   writable_ = false;
@@ -424,6 +465,7 @@ int CaskTable::add(const CaskRecord& record, std::int64_t& id) {
   if (code != 0) return code;
   releaseReads();
   if (stale_) return driverError(runtime::KeyFileRebuildErr, "the keys must be rebuilt");
+  if ((code = ready(insert_, [&] { return insertSql(); })) != 0) return code;
   bindRecord(insert_, record);
   if ((code = stepDone(db_.get(), insert_)) != 0) return code;
   id = sqlite3_last_insert_rowid(db_.get());
@@ -448,6 +490,7 @@ int CaskTable::append(const CaskRecord& record, std::int64_t& id) {
   int code = checkWritable();
   if (code != 0) return code;
   releaseReads();
+  if ((code = ready(insert_, [&] { return insertSql(); })) != 0) return code;
   if (!stale_) {
     code = atomically(db_, [&] {
       int rc = markStale();
@@ -470,6 +513,7 @@ int CaskTable::put(std::int64_t id, const CaskRecord& record) {
   if (code != 0) return code;
   releaseReads();
   if (stale_) return driverError(runtime::KeyFileRebuildErr, "the keys must be rebuilt");
+  if ((code = ready(update_, [&] { return updateSql(); })) != 0) return code;
   const int last = bindRecord(update_, record);
   update_.bindInt(last, id);
   if ((code = stepDone(db_.get(), update_)) != 0) return code;
@@ -482,6 +526,8 @@ int CaskTable::erase(std::int64_t id) {
   int code = checkWritable();
   if (code != 0) return code;
   releaseReads();
+  if ((code = ready(delete_, [&] { return "DELETE FROM " + tableName_ + " WHERE id = ?1"; })) != 0)
+    return code;
   delete_.bindInt(1, id);
   if ((code = stepDone(db_.get(), delete_)) != 0) return code;
   if (sqlite3_changes(db_.get()) == 0)
@@ -494,6 +540,7 @@ std::int64_t CaskTable::count() {
     driverError(kFileNotOpenErr, "the file is not open");
     return -1;
   }
+  if (ready(count_, [&] { return "SELECT count(*) FROM " + tableName_; }) != 0) return -1;
   beforeBatch(1);
   const int rc = count_.step();
   const std::int64_t records = rc == SQLITE_ROW ? count_.columnInt(0) : -1;
@@ -504,6 +551,10 @@ std::int64_t CaskTable::count() {
 
 int CaskTable::read(std::int64_t id, unsigned char* record, std::span<std::string> memos) {
   if (!db_) return driverError(kFileNotOpenErr, "the file is not open");
+  if (const int code =
+          ready(select_, [&] { return selectSql("rec" + columnList("m", memoCount_, true)); });
+      code != 0)
+    return code;
   beforeBatch(1);
   select_.bindInt(1, id);
   const int rc = select_.step();
@@ -523,6 +574,10 @@ int CaskTable::read(std::int64_t id, unsigned char* record, std::span<std::strin
 
 int CaskTable::readMemos(std::int64_t id, std::span<std::string> memos) {
   if (memos.empty()) return 0;
+  if (const int code =
+          ready(selectMemos_, [&] { return selectSql(columnList("m", memoCount_, false)); });
+      code != 0)
+    return code;
   beforeBatch(1);
   selectMemos_.bindInt(1, id);
   const int rc = selectMemos_.step();
@@ -535,17 +590,21 @@ int CaskTable::readMemos(std::int64_t id, std::span<std::string> memos) {
   return code;
 }
 
-int CaskTable::find(int key, std::string_view image, std::int64_t& id, unsigned char* record) {
+int CaskTable::find(int key, std::string_view image, std::int64_t& id, unsigned char* record,
+                    std::span<std::string> memos) {
   if (!db_) return driverError(kFileNotOpenErr, "the file is not open");
   if (stale_) return driverError(runtime::KeyFileRebuildErr, "the keys must be rebuilt");
-  beforeBatch(1);
   sqlite::Statement& statement = findByKey_[static_cast<std::size_t>(key)];
+  if (const int code = ready(statement, [&] { return findSql(key); }); code != 0) return code;
+  beforeBatch(1);
   statement.bindBlob(1, image);
   const int rc = statement.step();
   int code = 0;
   if (rc == SQLITE_ROW) {
     id = statement.columnInt(0);
     if (unpackBytes(statement.columnBlob(1), record, recordSize_) < 0) code = damaged();
+    for (std::size_t m = 0; m < memos.size(); ++m)
+      memos[m].assign(statement.columnBlob(static_cast<int>(m) + 2));
   } else if (rc == SQLITE_DONE) {
     code = driverError(runtime::RecordNotFoundErr, "no record has this key");
   } else {
@@ -723,9 +782,9 @@ bool CaskTable::holdReads() {
 bool CaskTable::takeHoldLock() {
   if (readHold_) return true;
   // A statement left pending keeps its read transaction, and so the lock, until its reset.
-  readHold_ = dataVersion_.step() == SQLITE_ROW;
+  readHold_ = readyDataVersion() == 0 && dataVersion_.step() == SQLITE_ROW;
   if (!readHold_) {
-    dataVersion_.reset();
+    if (dataVersion_) dataVersion_.reset();
     holdWanted_ = false;
   }
   return readHold_;
@@ -798,6 +857,7 @@ int CaskTable::unchangedSince(Seen& seen, bool& unchanged) {
   if (holdWanted_ && takeHoldLock()) {
     counter = changeCounter();
   } else {
+    if (const int code = readyDataVersion(); code != 0) return code;
     const int rc = dataVersion_.step();
     if (rc == SQLITE_ROW) counter = changeCounter();
     dataVersion_.reset();
@@ -807,6 +867,10 @@ int CaskTable::unchangedSince(Seen& seen, bool& unchanged) {
   // Read under the lock, the counter now stands for what `seen` saw.
   if (unchanged) seen.counter = counter;
   return 0;
+}
+
+int CaskTable::readyDataVersion() {
+  return ready(dataVersion_, [] { return std::string("PRAGMA data_version"); });
 }
 
 bool CaskTable::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_.get()); }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/cask_checked_tables.h"
 #include "platform/files/cask_kept_connections.h"
 #include "platform/files/cask_name.h"
 #include "platform/files/cask_sqlite.h"
@@ -103,9 +104,11 @@ class CaskTable {
   int read(std::int64_t id, unsigned char* record, std::span<std::string> memos);
   // Reads the memos of record `id` into `memos` (one per memo); empty when it is gone.
   int readMemos(std::int64_t id, std::span<std::string> memos);
-  // The first record, in record order, whose image in `key` equals `image`: its number and
-  // bytes. 35 when there is none, 46 when the keys are stale.
-  int find(int key, std::string_view image, std::int64_t& id, unsigned char* record);
+  // The first record, in record order, whose image in `key` equals `image`: its number, bytes
+  // and the bytes of its memos (one per memo, read with the record). 35 when there is none, 46
+  // when the keys are stale.
+  int find(int key, std::string_view image, std::int64_t& id, unsigned char* record,
+           std::span<std::string> memos);
 
   // Rebuilds the key indexes, all or nothing, after computing with `imagesOf` the key images of
   // the records stored without any (appended by earlier versions of the driver), or of every
@@ -176,9 +179,21 @@ class CaskTable {
   int connect(const std::string& path, bool write);
   // Exchanges the connection and its statements with `kept`.
   void swapConnection(KeptConnection& kept);
-  int prepareStatements();
-  // The record table has the columns of the declared keys and memos.
+  // The record table has the columns, in order, that its statements name: those of the
+  // declared keys and memos.
   int checkColumns();
+  // Drops the statements prepared for another table: each is prepared again on first use.
+  void forgetStatements();
+  // Prepares `statement` with the text `sql()` gives unless it is prepared; 0, or 36 (set)
+  // when it cannot be.
+  template <class MakeSql>
+  int ready(sqlite::Statement& statement, const MakeSql& sql);
+  int readyDataVersion();
+  std::string insertSql() const;
+  std::string updateSql() const;
+  // The statement reading `columns` of one record by its number.
+  std::string selectSql(const std::string& columns) const;
+  std::string findSql(int key) const;
   // Ends setDiskSync(false): commits wait for the disk again and the file is synced once.
   int syncAgain();
   int compareStructure(const CaskSchema& schema, const CaskName& name);
@@ -190,7 +205,12 @@ class CaskTable {
   // Slot `slot` of the cursor statements; null (error set) when the file is not open.
   sqlite::Statement* cursorSlot(std::size_t slot);
   sqlite::Statement* prepareCursorStatement(sqlite::Statement& statement, const std::string& sql);
-  int checkStructure(const CaskSchema& schema, const CaskName& name);
+  // Compares the table's row of the table list with `schema`, unless `remembered` a check made
+  // before on the file as it stands (cask_checked_tables.h).
+  int checkStructure(const CaskSchema& schema, const CaskName& name, bool& remembered);
+  // The table found as declared: record table `tableNumber`, its keys stale or not.
+  void takeStructure(const CaskSchema& schema, const CaskName& name, std::int64_t tableNumber,
+                     bool stale);
   int bindRecord(sqlite::Statement& statement, const CaskRecord& record);
   int markStale();
   // A batch of up to `rows` rows is about to be read under a hold (a record read by its number
@@ -209,9 +229,9 @@ class CaskTable {
 
   ShareLock lock_;
   sqlite::Connection db_;
-  std::string path_;                      // the data file as opened
-  std::optional<FileIdentity> identity_;  // the file the open reads
-  std::int64_t preparedFor_ = 0;          // the record table the statements are prepared for
+  std::string path_;                // the data file as opened
+  std::optional<FileState> state_;  // the file the open reads, as it stood before
+  std::int64_t preparedFor_ = 0;    // the record table the statements are for
   sqlite::Statement meta_;
   std::string tableName_;  // "r<number>"
   std::int64_t tableNumber_ = 0;

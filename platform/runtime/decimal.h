@@ -133,6 +133,11 @@ bool packDecimal(const Decimal& value, int digits, int scale, bool pdecimal, uns
 // status Invalid, as does a refused declaration. A negative zero reads as zero.
 Decimal unpackDecimal(const unsigned char* packed, int digits, int scale, bool pdecimal);
 
+// Whether the field's packedSize(digits) bytes at `packed` are exactly those packDecimal writes
+// for the value unpackDecimal reads from them, at any scale: a sign packDecimal writes, digits
+// 0 to 9 only, and no negative zero. False for a refused declaration.
+bool packedAsStored(const unsigned char* packed, int digits, bool pdecimal);
+
 // Compares two fields of the same declaration by value: -1, 0 or 1. Fields that do not read as
 // numbers compare as zero.
 int comparePacked(const unsigned char* a, const unsigned char* b, int digits, int scale,

@@ -88,6 +88,22 @@ Decimal unpackDecimal(const unsigned char* packed, int digits, int scale, bool p
   return Decimal::fromDigits(negative, std::span(values.data(), std::size_t(count)), scale);
 }
 
+bool packedAsStored(const unsigned char* packed, int digits, bool pdecimal) {
+  if (!validDeclaration(digits, 0)) return false;
+  const int count = storedDigits(digits);
+  const int firstDigit = pdecimal ? 0 : 1;
+  const unsigned sign = nibble(packed, pdecimal ? count : 0);
+  bool nonZero = false;
+  for (int i = 0; i < count; ++i) {
+    const unsigned digit = nibble(packed, firstDigit + i);
+    if (digit > 9) return false;
+    nonZero = nonZero || digit != 0;
+  }
+  const bool negative = sign == (pdecimal ? PDecimalNegative : DecimalNegative);
+  const bool positive = sign == (pdecimal ? PDecimalPositive : 0);
+  return positive || (negative && nonZero);
+}
+
 int comparePacked(const unsigned char* a, const unsigned char* b, int digits, int scale,
                   bool pdecimal) {
   return compare(unpackDecimal(a, digits, scale, pdecimal),

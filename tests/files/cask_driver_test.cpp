@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/cask_kept_connections.h"
 #include "platform/files/file_ops.h"
 #include "tests/files/driver_fixture.h"
 #include "tests/support/child_process.h"
@@ -742,6 +743,59 @@ TEST_F(CaskDriverTest, AKeptConnectionServesOnlyTheOpenAndTheProcessItSuits) {
   EXPECT_EQ(readIds(PId), "1 2 3");
   add(4, "four", "x", 0);
   EXPECT_EQ(readIds(PId), "1 2 3 4");
+}
+
+// An open remembers that it found the table as declared, so that an open of the file as it
+// stands need not compare it again; a file changed since, by another program's commit or by
+// bytes written over it in place, is compared again and answers as it is now. The connections
+// the opens kept are closed before each open, so that only the remembered check could answer.
+TEST_F(CaskDriverTest, AStructureCheckMadeBeforeServesOnlyTheFileAsItStood) {
+  CLOSE(*file);
+  const std::string path = folder.file("people.dat");
+  const std::string other = folder.file("other.dat");
+  const auto freshFile = [&](const std::string& name) {
+    std::filesystem::remove(name);
+    auto made = declare(kPersonSpec, name);
+    CREATE(*made);
+    ASSERT_EQ(ERRORCODE(), 0) << runtime::FILEERROR();
+  };
+  const auto openCold = [&] {
+    forgetKeptConnections(path);
+    OPEN(*file, 0x42);
+    return ERRORCODE();
+  };
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    int open;  // what the open after the change answers
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [] {}, 0},
+      {"another program marked the keys stale",
+       [&] { changeStoredFile(path, "UPDATE cask_table SET stale = 1"); },
+       runtime::KeyFileRebuildErr},
+      {"another program changed the stored layout",
+       [&] { changeStoredFile(path, "UPDATE cask_table SET layout = x'00'"); },
+       runtime::InvalidRecordDeclarationErr},
+      {"another file's bytes were written over it in place",
+       [&] {
+         freshFile(other);
+         changeStoredFile(other, "UPDATE cask_table SET layout = x'00'");
+         std::filesystem::copy_file(other, path, std::filesystem::copy_options::overwrite_existing);
+       },
+       runtime::InvalidRecordDeclarationErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    freshFile(path);
+    ASSERT_EQ(openCold(), 0) << runtime::FILEERROR();
+    CLOSE(*file);
+    ASSERT_EQ(openCold(), 0) << "the same file, as it stood: " << runtime::FILEERROR();
+    CLOSE(*file);
+    c.make();
+    EXPECT_EQ(openCold(), c.open) << runtime::FILEERROR();
+    CLOSE(*file);
+  }
 }
 
 TEST_F(CaskDriverTest, TransactionsKeepOrDropTheirWrites) {

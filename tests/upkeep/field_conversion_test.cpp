@@ -167,6 +167,17 @@ TEST(FieldConversionTest, ConvertsEachPairOfTypesAndPictures) {
       {"LONG into PDECIMAL", of(runtime::Long(-42)), of(pdec<5, 0>("-42"))},
       {"BYTE into DECIMAL", of(runtime::Byte(7)), of(dec<3, 1>("7"))},
       {"DECIMAL into PDECIMAL", of(dec<7, 2>("-12.34")), of(pdec<7, 2>("-12.34"))},
+      // Into the same declaration: the bytes as the destination would store the value read.
+      {"DECIMAL into the same DECIMAL", of(dec<7, 2>("-12.34")), of(dec<7, 2>("-12.34"))},
+      {"PDECIMAL into the same PDECIMAL", of(pdec<5, 2>("1.25")), of(pdec<5, 2>("1.25"))},
+      {"DECIMAL with another negative sign", raw(runtime::FieldType::Decimal, "\x30\x12\x34"s),
+       raw(runtime::FieldType::Decimal, "\x80\x12\x34"s)},
+      {"negative zero DECIMAL", raw(runtime::FieldType::Decimal, "\x80\x00\x00"s),
+       raw(runtime::FieldType::Decimal, "\x00\x00\x00"s)},
+      {"DECIMAL with a digit over 9", raw(runtime::FieldType::Decimal, "\x00\x1A\x00"s),
+       raw(runtime::FieldType::Decimal, "\x00\x00\x00"s)},
+      {"PDECIMAL with another positive sign", raw(runtime::FieldType::PDecimal, "\x12\x3C"s),
+       raw(runtime::FieldType::PDecimal, "\x12\x3F"s)},
       {"DECIMAL into SHORT", of(dec<7, 2>("99.99")), of(runtime::Short(99))},
       {"CSTRING into DECIMAL", of(cstr<10>("  -1.5")), of(dec<5, 2>("-1.50"))},
       // Numbers into texts: the number's text without leading zeros, or its picture.
