@@ -618,9 +618,9 @@ void WindowFrame::clientResized() {
 
 bool WindowFrame::event(QEvent* event) {
   const bool taken = QMainWindow::event(event);
-  // A desktop may tell the size of its frame only some time after the window is mapped (in a
-  // move, when it activates the window, or later).
-  checkFrame();
+  // A desktop may tell the size of its frame only some time after the window is mapped: in a
+  // move, or when it activates the window.
+  if (event->type() == QEvent::WindowActivate) checkFrame();
   return taken;
 }
 
@@ -633,6 +633,7 @@ void WindowFrame::checkFrame() {
 
 void WindowFrame::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
+  checkFrame();
   if (!window_ || !shown_ || !isVisible()) return;
   const QPoint at = pos() - screenOrigin();
   window_->moved(units_.unitsX(at.x()), units_.unitsY(at.y()));

@@ -100,7 +100,8 @@ class WindowFrame : public QMainWindow {
   // Where the user puts the window is kept as its place, so that a window that stores its
   // place finds it there at its next start.
   void moveEvent(QMoveEvent* event) override;
-  // Until the desktop has told the size of the window's frame, looks for it after each event.
+  // Until the desktop has told the size of the window's frame, looks for it when the desktop
+  // activates the window.
   bool event(QEvent* event) override;
 
  private:
