@@ -1,18 +1,22 @@
 // The main window over a data folder of 100,000 projects (--records=N for another number; short
 // and long descriptions mixed), headless: opening it until its three lists show their first
-// page and it waits for the user, re-sorting the projects list by a column heading, and the
-// quick filter for a text that 1% of the projects hold and for one that a single project holds.
-// Each beside plain SQLite, in the same run and on the same file, doing the same work: the
-// opening reads the same pages by keyset over the same indexes; the sort is one ORDER BY over
-// the column's key image and then the unique key's, whose first page is then read; the filter
-// reads the records in the list's order and searches each whole record, letter case aside, by
-// SQLite's own LIKE, until the list's page is full or the file ends, on a new connection
-// as each run of the program has. Every record read is
-// unpacked as the driver unpacks it. Prints Google Benchmark's table, then
-// "ratio <operation> <ours/raw>" for each operation.
+// page and it waits for the user (also with the projects list's sort by description kept from
+// the run before), re-sorting the projects list by a column heading, and the quick filter for a
+// text that 1% of the projects hold and for one that a single project holds.
+// Each beside plain SQLite, in the same run and on the same file, doing the work the user
+// sees and no more: the opening reads the same pages by keyset over the same indexes; the sort
+// reads the page the list then shows, the one of the selected project, from the index of the
+// description key; the filter reads the records in the list's order and searches each whole
+// record, letter case aside, by the plainest fast scan (memchr for the text's first letter
+// either way round, then a comparison), until the list's page is full or the file ends, on a
+// new connection as each run of the program has. Every record read is unpacked as the driver
+// unpacks it. Prints Google Benchmark's table, then "ratio <operation> <ours/raw>" for each
+// operation.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <strings.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +24,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/core/program.h"
 #include "app/dictionary/declarations.h"
@@ -93,12 +96,12 @@ void seed() {
 
 std::map<std::string, double> meanSeconds;
 
-// One run of Main: `before` runs when its lists are filled; `action` then scripts what is
-// timed, up to the checkpoint that ends it. Answers the seconds of the opening and of the
-// action.
-std::pair<double, double> runMain(
-    const std::function<void(window::HeadlessBackend&)>& action = {}) {
-  std::filesystem::remove("game_dock.INI");  // no sort kept from the run before
+// One run of Main, with no sort kept from the run before unless `keptSort`: `action` scripts
+// what is timed once its lists are filled, up to the checkpoint that ends it. Answers the
+// seconds of the opening and of the action.
+std::pair<double, double> runMain(const std::function<void(window::HeadlessBackend&)>& action = {},
+                                  bool keptSort = false) {
+  if (!keptSort) std::filesystem::remove("game_dock.INI");
   window::HeadlessBackend script;
   Clock::time_point start = Clock::now();
   Clock::time_point opened;
@@ -125,15 +128,17 @@ std::pair<double, double> runMain(
 }
 
 // Plain SQLite on the projects file: every record by P_ID (key column k4), the first page by
-// P_ID, the range of a blank category in K_CATEGORY (k3), the record numbers by DESCRIPTION
-// (K_DESCRIPTION, k2) and then P_ID, and one record by its number.
+// P_ID, the range of a blank category in K_CATEGORY (k3), and a page by DESCRIPTION
+// (K_DESCRIPTION, k2) from its start or from an image on, with the image of the first
+// project's description.
 struct RawProjects {
   sqlite3* db = nullptr;
   std::unique_ptr<bench::RawQuery> all;
   std::unique_ptr<bench::RawQuery> page;
   std::unique_ptr<bench::RawQuery> category;
-  sqlite3_stmt* byDescription = nullptr;
-  std::unique_ptr<bench::RawQuery> byNumber;
+  std::unique_ptr<bench::RawQuery> byDescription;
+  std::unique_ptr<bench::RawQuery> firstByDescription;
+  std::string selectedDescription;
 };
 RawProjects raw;
 
@@ -153,53 +158,56 @@ void openRaw() {
   raw.page = query("k4", "WHERE k4 IS NOT NULL ORDER BY k4" + limit);
   // The image of a blank text is one 00h: its range runs up to 01h.
   raw.category = query("k3", "WHERE k3 >= x'00' AND k3 < x'01' ORDER BY k3" + limit);
-  raw.byNumber = query("k4", "WHERE id = ?1");
-  if (sqlite3_prepare_v2(raw.db, ("SELECT id FROM " + table + " ORDER BY k2, k4").c_str(), -1,
-                         &raw.byDescription, nullptr) != SQLITE_OK)
-    std::abort();
+  raw.byDescription = query("k2", "WHERE k2 >= ?1 ORDER BY k2" + limit);
+  raw.firstByDescription = query("k2", "WHERE k2 IS NOT NULL ORDER BY k2" + limit);
+  // The project selected when the window opens: the first by P_ID.
+  const auto first = query("k2", "WHERE k4 IS NOT NULL ORDER BY k4 LIMIT 1");
+  Projects record;
+  if (!first->next(record)) std::abort();
+  raw.selectedDescription = first->image();
+  first->reset();
 }
 
 void closeRaw() {
   raw.all.reset();
   raw.page.reset();
   raw.category.reset();
-  raw.byNumber.reset();
-  sqlite3_finalize(raw.byDescription);
+  raw.byDescription.reset();
+  raw.firstByDescription.reset();
   sqlite3_close_v2(raw.db);
 }
 
-// A projects record with a NUL after it, so that its last text ends as a C text.
-struct EndedProjects {
-  Projects record;
-  char end = 0;
-};
-
-// Whether one of the record's texts (its runs of bytes other than NUL) is LIKE `pattern`, by
-// SQLite's own case-insensitive LIKE. The NUL padding is passed over a word at a time.
-bool rawHolds(const EndedProjects& ended, const char* pattern) {
-  const char* p = reinterpret_cast<const char*>(&ended.record);
-  const char* const end = p + sizeof ended.record;
-  while (p < end) {
-    for (std::uint64_t word; p + sizeof word <= end; p += sizeof word) {
-      std::memcpy(&word, p, sizeof word);
-      if (word != 0) break;
-    }
-    while (p < end && *p == '\0') ++p;
-    if (p == end) return false;
-    if (sqlite3_strlike(pattern, p, 0) == 0) return true;
-    p += std::strlen(p);
+// Whether the record's bytes hold `text`, letter case aside: memchr finds each place of its
+// first letter in either case, and strncasecmp compares the rest there.
+bool rawHolds(const Projects& record, const std::string& text) {
+  const char* const start = reinterpret_cast<const char*>(&record);
+  const char* const end = start + sizeof record - (text.size() - 1);
+  const int lower = std::tolower(static_cast<unsigned char>(text[0]));
+  const int upper = std::toupper(static_cast<unsigned char>(text[0]));
+  const auto find = [&](const char* from, int c) {
+    const void* at =
+        from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
+    return at != nullptr ? static_cast<const char*>(at) : end;
+  };
+  const char* nextLower = find(start, lower);
+  const char* nextUpper = lower == upper ? end : find(start, upper);
+  while (nextLower < end || nextUpper < end) {
+    const bool isLower = nextLower < nextUpper;
+    const char* at = isLower ? nextLower : nextUpper;
+    if (strncasecmp(at + 1, text.c_str() + 1, text.size() - 1) == 0) return true;
+    (isLower ? nextLower : nextUpper) = find(at + 1, isLower ? lower : upper);
   }
   return false;
 }
 
-// Reads by P_ID until `count` records hold `pattern` (rawHolds); answers the records read.
-int rawFilterRead(int count, const char* pattern) {
-  EndedProjects ended;
+// Reads by P_ID until `count` records hold `text` (rawHolds); answers the records read.
+int rawFilterRead(int count, const std::string& text) {
+  Projects record;
   int read = 0;
   int taken = 0;
-  while (taken < count && raw.all->next(ended)) {
+  while (taken < count && raw.all->next(record)) {
     ++read;
-    if (rawHolds(ended, pattern)) ++taken;
+    if (rawHolds(record, text)) ++taken;
   }
   raw.all->reset();
   return read;
@@ -256,6 +264,28 @@ void BM_RawOpen(benchmark::State& state) {
   });
 }
 
+// The opening with the projects list's sort by description kept from the run before.
+void BM_OpenSortedMain(benchmark::State& state) {
+  runMain([](window::HeadlessBackend& b) { b.headerClick(kMainProjectsList, kDescriptionColumn); });
+  timed(state, "open_sorted", [] { return runMain({}, true).first; });
+}
+
+// The opening's reads with the projects list's first page by description: a new connection,
+// as the program's run has.
+void BM_RawOpenSorted(benchmark::State& state) {
+  timed(state, "open_sorted_raw", [] {
+    closeRaw();
+    openRaw();
+    const Clock::time_point start = Clock::now();
+    Projects record;
+    std::string last;
+    benchmark::DoNotOptimize(raw.firstByDescription->run(record, last));
+    benchmark::DoNotOptimize(pageReads());
+    categoryListReads();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  });
+}
+
 void BM_SortMain(benchmark::State& state) {
   timed(state, "sort", [] {
     return runMain([](window::HeadlessBackend& b) {
@@ -265,19 +295,28 @@ void BM_SortMain(benchmark::State& state) {
   });
 }
 
-// The ORDER BY of every record number, then the first page of records by number.
+// Each run of Main opens the file anew, so the raw side does too before an operation that
+// follows the opening: a new connection that reads what the opening reads (not timed), as the
+// user meets both.
+void openRawAsMainOpens() {
+  closeRaw();
+  openRaw();
+  benchmark::DoNotOptimize(pageReads());
+  benchmark::DoNotOptimize(pageReads());
+  categoryListReads();
+}
+
+// The page the sorted list shows: the selected project's and those after it in the index of
+// the description key.
 void BM_RawSort(benchmark::State& state) {
-  timedReads(state, "sort_raw", [] {
-    std::vector<sqlite3_int64> numbers;
-    while (sqlite3_step(raw.byDescription) == SQLITE_ROW)
-      numbers.push_back(sqlite3_column_int64(raw.byDescription, 0));
-    sqlite3_reset(raw.byDescription);
+  timed(state, "sort_raw", [] {
+    openRawAsMainOpens();
+    const Clock::time_point start = Clock::now();
     Projects record;
-    std::string image;
-    for (std::size_t i = 0; i < numbers.size() && i < kPage; ++i) {
-      raw.byNumber->bindNumber(numbers[i]);
-      benchmark::DoNotOptimize(raw.byNumber->run(record, image));
-    }
+    std::string last;
+    raw.byDescription->bind(raw.selectedDescription);
+    benchmark::DoNotOptimize(raw.byDescription->run(record, last));
+    return std::chrono::duration<double>(Clock::now() - start).count();
   });
 }
 
@@ -291,17 +330,10 @@ double filterFor(const char* text) {
 
 // The filter reads until its page holds kPage projects with `text` (the whole record searched,
 // letter case aside, as the filter does), and the window's reset reads the other two lists.
-// Each run of Main opens the file anew, so the raw side does too: a new connection that reads
-// what the opening reads (not timed) before the timed filter, as the user meets both.
 double rawFilterFor(const char* text) {
-  closeRaw();
-  openRaw();
-  benchmark::DoNotOptimize(pageReads());
-  benchmark::DoNotOptimize(pageReads());
-  categoryListReads();
-  const std::string pattern = std::string("%") + text + "%";
+  openRawAsMainOpens();
   const Clock::time_point start = Clock::now();
-  benchmark::DoNotOptimize(rawFilterRead(kPage, pattern.c_str()));
+  benchmark::DoNotOptimize(rawFilterRead(kPage, text));
   benchmark::DoNotOptimize(pageReads());
   categoryListReads();
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -325,6 +357,8 @@ void BM_RawRareFilter(benchmark::State& state) {
 
 BENCHMARK(BM_OpenMain)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenSortedMain)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawOpenSorted)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SortMain)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawSort)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FilterMain)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -354,7 +388,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const char* operation : {"open", "sort", "filter", "rare_filter"}) {
+  for (const char* operation : {"open", "open_sorted", "sort", "filter", "rare_filter"}) {
     const double ours = meanSeconds[operation];
     const double raw = meanSeconds[std::string(operation) + "_raw"];
     if (ours > 0 && raw > 0) {

@@ -7,22 +7,21 @@
 #include <map>
 
 #include "classlib/integer_key_image.h"
+#include "classlib/key_sort_entries.h"
 #include "classlib/record_snapshot.h"
-#include "classlib/sort_index.h"
+#include "classlib/sort_images.h"
 #include "classlib/view_manager.h"
+#include "classlib/whole_sort_entries.h"
 #include "platform/files/cask_key_image.h"
 #include "platform/files/file_declaration.h"
 #include "platform/files/file_driver.h"
 #include "platform/files/view_driver.h"
 #include "platform/runtime/error_state.h"
-#include "platform/window/dialogs.h"
 
 namespace classlib {
 namespace {
 
 constexpr int kEnd = files::kRecordNotAvailableErr;
-// How many records a long pass reads between two looks at the windows.
-constexpr std::size_t kRecordsBetweenDraws = 1000;
 
 // The fields of a record, as bytes side by side, and back.
 class FieldBytes {
@@ -361,7 +360,7 @@ class KeyOrder : public BrowseOrder {
 
 // ---------------------------------------------------------------------------------------------
 
-class SortedOrder : public BrowseOrder {
+class SortedOrder : public BrowseOrder, private SortImages {
  public:
   static constexpr char kMovedMark = '\x01';
 
@@ -369,7 +368,6 @@ class SortedOrder : public BrowseOrder {
               const SortedOrder* before)
       : view_(view),
         file_(view.view()->primary()),
-        identityNumber_(identity),
         identityKey_(*file_.key(identity)),
         sort_(file_, unsigned_(fields)),
         identity_(file_, keyFields(identityKey_)),
@@ -383,28 +381,38 @@ class SortedOrder : public BrowseOrder {
         before->descending_ == descending_) {
       moved_ = before->moved_;
     }
-    build();
+    const SortImages& images = *this;
+    bool backwards = false;
+    if (const int key = orderingKey(fields, backwards); key != 0) {
+      entries_ = std::make_unique<KeySortEntries>(view_, key, backwards, images);
+    } else {
+      entries_ = std::make_unique<WholeSortEntries>(view_, identity, images);
+    }
   }
 
   void start() override {
-    forward_ = 0;
-    backward_ = index_.size();
+    fromFirst_ = true;
+    fromLast_ = true;
   }
-  void startAt(std::string_view position) override { place(index_.lowerBound(imageAt(position))); }
+  void startAt(std::string_view position) override {
+    place(entries_->lowerBound(imageAt(position), scratch_.data()));
+  }
   void startAfter(std::string_view position) override {
     const std::string image = imageAt(position);
-    std::size_t k = index_.lowerBound(image);
-    if (k < index_.size() && index_.image(k) == image) ++k;
+    std::ptrdiff_t k = entries_->lowerBound(image, scratch_.data());
+    if (k < entries_->end() && entries_->image(k) == image) ++k;
     place(k);
   }
   void startAtBuffer() override {
     std::string image;
-    appendSortImage(image, recordBytes(file_.record().data()));
-    place(index_.lowerBound(image));
+    appendSortImage(image, file_.record().data());
+    place(entries_->lowerBound(image, file_.record().data()));
   }
 
   int next() override {
-    for (; forward_ < index_.size(); ++forward_) {
+    if (fromFirst_) place(entries_->edge(true));
+    for (;; ++forward_) {
+      if (forward_ >= entries_->end() && !entries_->extend(true)) break;
       if (const int code = readEntry(forward_); code != runtime::RecordNotFoundErr) {
         if (code == 0) place(forward_ + 1, forward_);
         return code;
@@ -415,8 +423,10 @@ class SortedOrder : public BrowseOrder {
   }
 
   int previous() override {
-    for (; backward_ > 0; --backward_) {
-      const std::size_t i = backward_ - 1;
+    if (fromLast_) place(entries_->edge(false));
+    for (;; --backward_) {
+      if (backward_ <= entries_->first() && !entries_->extend(false)) break;
+      const std::ptrdiff_t i = backward_ - 1;
       if (const int code = readEntry(i); code != runtime::RecordNotFoundErr) {
         if (code == 0) place(i + 1, i);
         return code;
@@ -426,16 +436,16 @@ class SortedOrder : public BrowseOrder {
     return kEnd;
   }
 
-  // The sort fields as the record read last has them and its unique key as the index has it.
-  // When another connection changed the record since the index was made so that it sorts
-  // elsewhere now, the place ends in a mark and is remembered with the image the index has for
-  // it: reading from it goes on where the record stands in the index, and the place is not that
-  // of the record as it now is (positionOfBuffer).
+  // The sort fields as the record read last has them and its unique key as the entry has it.
+  // When another connection changed the record since its entry was made so that it sorts
+  // elsewhere now, the place ends in a mark and is remembered with the entry's image: reading
+  // from it goes on where the entry stands, and the place is not that of the record as it now
+  // is (positionOfBuffer).
   std::string position() override {
     std::string position = sort_.of(file_.record().data()) + identityAt(last_);
-    if (imageOf(file_.record().data()) != index_.image(last_)) {
+    if (imageOf(file_.record().data()) != entries_->image(last_)) {
       position += kMovedMark;
-      moved_[position] = index_.image(last_);
+      moved_[position] = entries_->image(last_);
     }
     return position;
   }
@@ -463,97 +473,123 @@ class SortedOrder : public BrowseOrder {
     return reinterpret_cast<const unsigned char*>(record);
   }
 
-  // next() goes on at entry `next`; previous() at the entry before `read`, the one just read
-  // (without one, before `next`).
-  void place(std::size_t next, std::size_t read = SIZE_MAX) {
+  // A key of the file that gives the records in this order but for the order of equal ones
+  // (KeySortEntries): its components are the sort fields, each the way round the sort takes
+  // it or each the other way (then `backwards` is set), its texts compared without regard to
+  // letter case as the sort compares them, and it holds every record the view can read.
+  // 0 when there is none.
+  int orderingKey(const std::vector<int>& fields, bool& backwards) {
+    for (std::size_t k = 0; k < file_.keyCount(); ++k) {
+      const files::KeyDef& key = file_.keys()[k];
+      if (key.components.size() != fields.size()) continue;
+      const bool reversed = (key.components.front() < 0) != (fields.front() < 0);
+      bool orders = true;
+      for (std::size_t i = 0; orders && i < fields.size(); ++i) {
+        const runtime::FieldDef& field = *file_.layout().field(std::abs(fields[i]));
+        orders = std::abs(key.components[i]) == std::abs(fields[i]) &&
+                 ((key.components[i] < 0) != (fields[i] < 0)) == reversed &&
+                 ((key.flags & files::KeyNoCase) != 0 || !isText(field));
+      }
+      const int number = static_cast<int>(k + 1);
+      if (orders && view_.keyHoldsEveryRecord(number)) {
+        backwards = reversed;
+        return number;
+      }
+    }
+    return 0;
+  }
+
+  static bool isText(const runtime::FieldDef& field) {
+    return field.type == runtime::FieldType::String || field.type == runtime::FieldType::CString ||
+           field.type == runtime::FieldType::PString || field.type == runtime::FieldType::Group;
+  }
+
+  // next() goes on at entry `next`, previous() at the entry before it.
+  void place(std::ptrdiff_t next) {
+    fromFirst_ = false;
+    fromLast_ = false;
     forward_ = next;
-    backward_ = read == SIZE_MAX ? next : read;
-    if (read != SIZE_MAX) last_ = read;
+    backward_ = next;
+  }
+  // After entry `read` was read: next() goes on after it, previous() before it.
+  void place(std::ptrdiff_t next, std::ptrdiff_t read) {
+    place(next);
+    backward_ = read;
+    last_ = read;
   }
 
   // The bytes of the unique key of entry `i`.
-  std::string identityAt(std::size_t i) const {
-    if (!identityInImage_) return std::string(index_.identity(i));
-    const std::string_view image = index_.image(i);
+  std::string identityAt(std::ptrdiff_t i) const {
+    if (!identityInImage_) return std::string(entries_->identity(i));
+    const std::string_view image = entries_->image(i);
     return fieldsFromImage(identityFields_, image.substr(image.size() - identity_.size()));
   }
 
-  int readEntry(std::size_t i) {
+  int readEntry(std::ptrdiff_t i) {
     identity_.put(identityAt(i), file_.record().data());
     files::GET(file_, identityKey_);
     return runtime::ERRORCODE();
   }
 
-  // One pass over the view in the order of the unique key, keeping each record's image and
-  // unique key only, then the sort of the images.
-  void build() {
-    RecordSnapshot saved;
-    saved.take(file_);
-    view_.setOrder(identityNumber_);
-    std::size_t read = 0;
-    std::string image;
-    for (int code = view_.reset() == 0 ? view_.next() : runtime::ERRORCODE(); code == 0;
-         code = view_.next()) {
-      const std::byte* record = file_.record().data();
-      image.clear();
-      appendImage(image, recordBytes(record));
-      index_.add(image, identityInImage_ ? std::string() : identity_.of(record));
-      if (++read % kRecordsBetweenDraws == 0) window::PendingEvents();
-    }
-    saved.restore(file_);
-    index_.sort();
-    runtime::clearError();
-  }
-
-  // The key image of the sort fields of `record`: descending ones inverted, texts folded.
-  void appendSortImage(std::string& image, const unsigned char* record) const {
+  void appendSortImage(std::string& image, const std::byte* record) const override {
     for (std::size_t i = 0; i < sort_.fields().size(); ++i) {
       const files::KeyComponent component{file_.layout().field(sort_.fields()[i]), descending_[i]};
-      files::appendKeyComponent(image, component, record, true);
+      files::appendKeyComponent(image, component, recordBytes(record), true);
     }
   }
 
-  // The image of the sort fields and then the unique key of `record`, whose byte order is
-  // the order of the records.
-  void appendImage(std::string& image, const unsigned char* record) const {
+  void makeEntry(const std::byte* record, std::string& image,
+                 std::string& identity) const override {
+    image.clear();
+    appendImage(image, record);
+    if (identityInImage_) {
+      identity.clear();
+    } else {
+      identity = identity_.of(record);
+    }
+  }
+
+  // The image of the sort fields and then the unique key of `record`.
+  void appendImage(std::string& image, const std::byte* record) const {
     appendSortImage(image, record);
     for (const int field : identity_.fields()) {
-      files::appendKeyComponent(image, {file_.layout().field(field), false}, record,
+      files::appendKeyComponent(image, {file_.layout().field(field), false}, recordBytes(record),
                                 identityNoCase_);
     }
   }
 
   std::string imageOf(const std::byte* record) const {
     std::string image;
-    appendImage(image, recordBytes(record));
+    appendImage(image, record);
     return image;
   }
 
-  // The image of the record at `position`: the index's, when the position was given for a
-  // record that had moved, else made from the position's fields.
+  // The image of the record at `position`, its fields put into scratch_: the entry's, when the
+  // position was given for a record that had moved, else made from the position's fields.
   std::string imageAt(std::string_view position) {
-    if (const auto moved = moved_.find(position); moved != moved_.end()) return moved->second;
     sort_.put(position, scratch_.data());
     identity_.put(position.substr(sort_.size()), scratch_.data());
+    if (const auto moved = moved_.find(position); moved != moved_.end()) return moved->second;
     return imageOf(scratch_.data());
   }
 
   ViewManager& view_;
   files::FileDeclaration& file_;
-  int identityNumber_;
   const files::KeyDef& identityKey_;
   FieldBytes sort_;
   FieldBytes identity_;
   bool identityNoCase_;
   std::vector<const runtime::FieldDef*> identityFields_;
-  bool identityInImage_;  // the index keeps the unique key's image only (integer_key_image.h)
+  bool identityInImage_;  // the entries keep the unique key's image only (integer_key_image.h)
   std::vector<bool> descending_;
   std::vector<std::byte> scratch_;
-  SortIndex index_;
+  std::unique_ptr<SortedEntries> entries_;
   std::map<std::string, std::string, std::less<>> moved_;  // positions of moved records
-  std::size_t forward_ = 0;                                // the entry next() reads first
-  std::size_t backward_ = 0;  // previous() reads the entry before this one
-  std::size_t last_ = 0;      // the entry read last
+  bool fromFirst_ = true;                                  // next() reads the order's first entry
+  bool fromLast_ = true;                                   // previous() reads its last one
+  std::ptrdiff_t forward_ = 0;                             // the entry next() reads first
+  std::ptrdiff_t backward_ = 0;  // previous() reads the entry before this one
+  std::ptrdiff_t last_ = 0;      // the entry read last
 };
 
 }  // namespace

@@ -10,11 +10,13 @@
 // how many records with the same order-key values come before it. When the record of a
 // position is gone, reading goes on from where it stood.
 //
-// SortedOrder reads in the order of any fields: it makes a sorted index of the records the view
-// passes, in one pass (letting the windows draw meanwhile), keeping of each only the key image
-// of its sort fields and unique key and that key's fields (SortIndex), and reads each record
-// through the file's unique key. A record another connection changed since is read as it now
-// is at the place the index has for it.
+// SortedOrder reads in the order of any fields, ties in the order of the unique key: it keeps
+// of each record the view passes only the key image of its sort fields and unique key and that
+// key's fields, and reads each record through the file's unique key. When a key of the file
+// gives that order but for ties and holds every record, it reads the entries through that key
+// as the list needs them (KeySortEntries); else it makes them all in one pass and sorts them
+// (WholeSortEntries). A record another connection changed since its entry was made is read as
+// it now is at the place of its entry.
 #pragma once
 
 #include <cstdint>

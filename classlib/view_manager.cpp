@@ -122,6 +122,11 @@ bool ViewManager::canGoOn(std::uint64_t mark) {
   return open_ && view_ && !changedSinceStart_ && view_->canGoOn(mark);
 }
 
+bool ViewManager::keyHoldsEveryRecord(int key) {
+  const files::KeyDef* def = view_ ? view_->primary().key(key) : nullptr;
+  return open_ && def != nullptr && view_->keyHoldsEveryRecord(*def);
+}
+
 void ViewManager::close() {
   if (openedView_) files::CLOSE(*view_);
   open_ = false;

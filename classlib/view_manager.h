@@ -73,6 +73,9 @@ class ViewManager {
   // filter changed since the last reset.
   std::uint64_t readingMark() const;
   bool canGoOn(std::uint64_t mark);
+  // Whether reading in the order of key `key` (1-based) reads every record of the primary
+  // (FileView::keyHoldsEveryRecord); false before the view is open.
+  bool keyHoldsEveryRecord(int key);
 
   // ---- State ----
 

@@ -60,6 +60,7 @@ class CaskFile final : public DriverFile {
   bool inTransaction() const override { return table_.inTransaction(); }
   std::uint64_t readingMark() const override { return cursor_.mark(); }
   bool canGoOn(std::uint64_t mark) override { return cursor_.canGoOn(mark); }
+  bool keyHoldsEveryRecord(int key) override { return table_.keyHoldsEveryRecord(key); }
   bool holdReads() override { return table_.holdReads(); }
   void releaseReads() override { table_.releaseReads(); }
   std::int64_t position() const override { return current_; }

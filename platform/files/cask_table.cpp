@@ -590,6 +590,19 @@ int CaskTable::readMemos(std::int64_t id, std::span<std::string> memos) {
   return code;
 }
 
+bool CaskTable::keyHoldsEveryRecord(int key) {
+  if (!db_ || stale_ || key < 0 || key >= keyCount()) return false;
+  beforeBatch(1);
+  // A record out of a key has no image in it; the key's index holds those first.
+  sqlite::Statement outOfKey;
+  if (outOfKey.prepare(db_.get(), "SELECT 1 FROM " + tableName_ + " WHERE k" +
+                                      std::to_string(key + 1) + " IS NULL LIMIT 1") != 0) {
+    runtime::clearError();
+    return false;
+  }
+  return outOfKey.step() == SQLITE_DONE;
+}
+
 int CaskTable::find(int key, std::string_view image, std::int64_t& id, unsigned char* record,
                     std::span<std::string> memos) {
   if (!db_) return driverError(kFileNotOpenErr, "the file is not open");

@@ -104,6 +104,10 @@ class CaskTable {
   int read(std::int64_t id, unsigned char* record, std::span<std::string> memos);
   // Reads the memos of record `id` into `memos` (one per memo); empty when it is gone.
   int readMemos(std::int64_t id, std::span<std::string> memos);
+  // Whether every record has an image in key `key` (0-based): the keys are not stale and no
+  // record was left out of it (an OPT key's blank records). One look at the key's index.
+  // False when it cannot tell.
+  bool keyHoldsEveryRecord(int key);
   // The first record, in record order, whose image in `key` equals `image`: its number, bytes
   // and the bytes of its memos (one per memo, read with the record). 35 when there is none, 46
   // when the keys are stale.

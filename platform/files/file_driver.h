@@ -69,6 +69,10 @@ class DriverFile : public DriverHandle {
   // answer 0 and false.
   virtual std::uint64_t readingMark() const { return 0; }
   virtual bool canGoOn(std::uint64_t) { return false; }
+  // Whether reading in the order of key `key` (0-based) reads every record of the file: none
+  // is left out for blank key fields (an OPT key) or for keys still to be built. False when
+  // the driver cannot tell.
+  virtual bool keyHoldsEveryRecord(int) { return false; }
   // A read hold (ReadHold): answers whether one was begun; drivers without transactions
   // begin none.
   virtual bool holdReads() { return false; }

@@ -68,6 +68,12 @@ bool FileView::canGoOn(std::uint64_t mark) {
          handle->canGoOn(mark);
 }
 
+bool FileView::keyHoldsEveryRecord(const KeyDef& key) {
+  DriverFile* handle = handleOf(primary_);
+  return handle != nullptr && mode_ != 0 &&
+         handle->keyHoldsEveryRecord(static_cast<int>(&key - primary_.keys().data()));
+}
+
 bool FileView::setFilter(std::string_view text, runtime::ParseError* error) {
   if (text.find_first_not_of(' ') == std::string_view::npos) {
     changedSinceSet_ |= filter_.has_value();

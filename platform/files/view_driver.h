@@ -53,6 +53,9 @@ class FileView {
   // read then would, with the view's order and filter as they were at its SET.
   std::uint64_t readingMark() const;
   bool canGoOn(std::uint64_t mark);
+  // Whether reading in the order of `key`, a key of the primary, reads every record of it
+  // (DriverFile::keyHoldsEveryRecord); false when the view is not open.
+  bool keyHoldsEveryRecord(const KeyDef& key);
   // Called after each `every` records the filter passed over in NEXT and PREVIOUS, so that a
   // long read can let the windows draw; none by default.
   void onPassedOver(std::size_t every, std::function<void()> hook) {

@@ -323,9 +323,10 @@ TEST_F(BrowseTest, ThePageFollowsTheRowsTheListShows) {
 }
 
 // Scrolls down from the top to the end one row at a time, then back up, and answers the
-// selected names in the order met.
+// selected names in the order met, at most `most` each way.
 std::pair<std::vector<std::string>, std::vector<std::string>> walk(BrowseManager& browse,
-                                                                   window::Window& w) {
+                                                                   window::Window& w,
+                                                                   std::size_t most = 50) {
   std::vector<std::string> down, up;
   const auto name = [&] {
     const window::ListView& l = w.control(kList)->list;
@@ -336,7 +337,7 @@ std::pair<std::vector<std::string>, std::vector<std::string>> walk(BrowseManager
     return std::to_string(browse.selectedRow()) + browse.positionOf(browse.selectedRow());
   };
   const auto run = [&](std::vector<std::string>& names, int action) {
-    for (std::string before; names.size() < 50 && place() != before;) {
+    for (std::string before; names.size() < most && place() != before;) {
       before = place();
       names.push_back(name());
       browse.scroll(action);
@@ -540,6 +541,87 @@ TEST_F(BrowseTest, ASortedListKeepsARecordChangedElsewhereWhereItWasSorted) {
   EXPECT_EQ(seen.second, byCity);
   EXPECT_EQ(made, (std::vector<std::string>{"P04", "P02", "P05", "P08", "P01", "P07", "P03", "P09",
                                             "P10"}));
+}
+
+// A sort by a column that a key of the file orders (names, cities, numbers, either way round)
+// reads through that key, a run of equal values at a time: it shows the order the whole sort
+// shows over a file that has no such key and the same records, ties (cities equal but for
+// letter case and trailing spaces) by number where the record numbers run otherwise, runs
+// longer than one reading, with a filter, and once a blank name leaves a record out of the
+// optional name key.
+TEST_F(BrowseTest, ASortThroughAKeyShowsTheOrderOfTheWholeSort) {
+  const std::string plainName = folder_.file("plain.aaa");
+  files::FileSpec plainSpec = testing::peopleSpec(plainName);
+  plainSpec.keys = plainSpec.keys.first(1);  // the numbers alone
+  files::FileDeclaration plain(plainSpec);
+  FileManager plainFile;
+  plainFile.setName("plain");
+  plainFile.initWith(plain, errors_);
+  plainFile.setCreate(true);
+  plainFile.addKey(testing::kPeopleById, "PEO:P_ID", true);
+  RelationManager plainRelate;
+  plainRelate.init(plainFile, 1);
+  ASSERT_EQ(plainRelate.open(), LevelBenign);
+  // The same person in both files; numbers in another order than the records'.
+  const auto add = [&](std::int32_t id, const std::string& name, const char* city) {
+    for (files::FileDeclaration* file : {&people_, &plain}) {
+      files::CLEAR(*file);
+      auto& p = file->recordAs<testing::Person>();
+      p.ID = id;
+      p.NAME = name;
+      p.CITY = city;
+      files::ADD(*file);
+      ASSERT_EQ(runtime::ERRORCODE(), 0) << name;
+    }
+  };
+  const char* const cities[] = {"Oslo", "oslo", "Nice", "OSLO  ", "", "Rome", "nice", "Oslo"};
+  for (int i = 0; i < 150; ++i) {
+    const std::string name = (i % 2 ? "n" : "N") + std::to_string(1000 + (i * 53) % 150);
+    add((i * 37) % 151 + 1, name, cities[i % 8]);
+  }
+  const int name = testing::kPersonName, city = testing::kPersonCity, id = testing::kPersonId;
+  const struct {
+    const char* name;
+    std::vector<int> fields;
+    const char* filter;
+  } cases[] = {
+      {"name", {name}, ""},
+      {"name descending", {-name}, ""},
+      {"city", {city}, ""},
+      {"city descending", {-city}, ""},
+      {"number", {id}, ""},
+      {"number descending", {-id}, ""},
+      {"city, filtered", {city}, "PEO:ID > 40"},
+  };
+  const auto order = [&](FileManager&, RelationManager& relation, const std::vector<int>& fields,
+                         const char* filter) {
+    fresh();
+    window::HeadlessBackend script;
+    std::pair<std::vector<std::string>, std::vector<std::string>> seen;
+    script.checkpoint("walk", [&](window::Window& w) { seen = walk(browse(), w, 200); })
+        .click(kClose);
+    runOver(script,
+            [&] {
+              browse().setSort(browse().addSortOrder());
+              browse().setFilter(filter);
+              browse().setSortFields(fields);
+            },
+            rows_, relation, testing::kPeopleById, {{name, 1}, {city, 2}, {id, 3}});
+    return seen;
+  };
+  for (const bool blankName : {false, true}) {
+    if (blankName) add(500, "", "Oslo");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (blankName ? ", a blank name" : ""));
+      const auto keyed = order(peopleFile_, peopleRelate_, c.fields, c.filter);
+      const auto whole = order(plainFile, plainRelate, c.fields, c.filter);
+      EXPECT_GT(whole.first.size(), 100u);
+      EXPECT_EQ(keyed.first, whole.first);
+      EXPECT_EQ(keyed.second, whole.second);
+    }
+  }
+  plainRelate.close();
+  plainFile.kill();
 }
 
 TEST_F(BrowseTest, SortHeadingsSortByTheirColumnAndKeepTheSortWhenTold) {

@@ -193,6 +193,27 @@ TEST_F(ViewTest, SetFromTheRecordBufferStartsAtItsKeyValuesInKeyOrder) {
   EXPECT_EQ(ERRORCODE(), kFileNotOpenErr);
 }
 
+// A key holds every record until an optional key's fields are blank in one, or the keys are
+// stale after an APPEND; a closed view cannot tell.
+TEST_F(ViewTest, AViewTellsWhetherAKeyHoldsEveryRecord) {
+  FileView view(*file);
+  EXPECT_FALSE(view.keyHoldsEveryRecord(*file->key(PId))) << "closed";
+  OPEN(view, 0x42);
+  ASSERT_EQ(ERRORCODE(), 0);
+  for (const int key : {PId, PName, PCity}) EXPECT_TRUE(view.keyHoldsEveryRecord(*file->key(key)));
+  add(6, "", "Oslo", 3);  // out of the optional name key only
+  EXPECT_TRUE(view.keyHoldsEveryRecord(*file->key(PId)));
+  EXPECT_FALSE(view.keyHoldsEveryRecord(*file->key(PName)));
+  EXPECT_TRUE(view.keyHoldsEveryRecord(*file->key(PCity)));
+  setPerson(*file, 7, "erin", "Rome", 4);
+  APPEND(*file);
+  ASSERT_EQ(ERRORCODE(), 0);
+  EXPECT_FALSE(view.keyHoldsEveryRecord(*file->key(PId))) << "stale keys";
+  BUILD(*file);
+  ASSERT_EQ(ERRORCODE(), 0);
+  EXPECT_TRUE(view.keyHoldsEveryRecord(*file->key(PId)));
+}
+
 TEST_F(ViewTest, ClosingAViewGivesItsNamesBackToTheBindingsTheyReplaced) {
   runtime::CString<20> before;
   ASSERT_TRUE(runtime::BIND("PER:name", before.data(), 20, runtime::TextKind::CString));
