@@ -20,35 +20,44 @@ std::string EntryCall::text() const {
   return text + ")";
 }
 
+EntryCallBuilder::EntryCallBuilder(std::string_view entry) : recorder_(installed.load()) {
+  if (recorder_ != nullptr) call_.entry = entry;
+}
+
 EntryCallBuilder& EntryCallBuilder::text(std::string_view value) {
+  if (recorder_ == nullptr) return *this;
   call_.arguments.push_back("\"" + std::string(value) + "\"");
   return *this;
 }
 
 EntryCallBuilder& EntryCallBuilder::number(std::int64_t value) {
+  if (recorder_ == nullptr) return *this;
   call_.arguments.push_back(std::to_string(value));
   return *this;
 }
 
 EntryCallBuilder& EntryCallBuilder::file(const files::FileDeclaration& file) {
+  if (recorder_ == nullptr) return *this;
   return object("FILE", file.label(), &file);
 }
 
 EntryCallBuilder& EntryCallBuilder::object(std::string_view kind, std::string_view label,
                                            const void* address) {
+  if (recorder_ == nullptr) return *this;
   call_.arguments.push_back(std::string(kind) + "(" + std::string(label) + ")");
   call_.object = address;
   return *this;
 }
 
 EntryCallBuilder& EntryCallBuilder::record(const void* address) {
+  if (recorder_ == nullptr) return *this;
   call_.arguments.push_back("record");
   call_.record = address;
   return *this;
 }
 
 void EntryCallBuilder::send() const {
-  if (CallRecorder* recorder = installed.load()) recorder->record(call_);
+  if (recorder_ != nullptr) recorder_->record(call_);
 }
 
 CallRecorder* setCallRecorder(CallRecorder* recorder) { return installed.exchange(recorder); }

@@ -28,19 +28,23 @@ struct EntryCall {
   std::string text() const;
 };
 
-// Builds an EntryCall argument by argument.
+class CallRecorder;
+
+// Builds an EntryCall argument by argument, for the recorder installed when it is made; without
+// one it builds nothing.
 class EntryCallBuilder {
  public:
-  explicit EntryCallBuilder(std::string_view entry) { call_.entry = entry; }
+  explicit EntryCallBuilder(std::string_view entry);
   EntryCallBuilder& text(std::string_view value);
   EntryCallBuilder& number(std::int64_t value);
   EntryCallBuilder& file(const files::FileDeclaration& file);
   EntryCallBuilder& object(std::string_view kind, std::string_view label, const void* address);
   EntryCallBuilder& record(const void* address);
-  // Hands the call to the installed recorder, if any.
+  // Hands the call to the recorder, if any.
   void send() const;
 
  private:
+  CallRecorder* recorder_;
   EntryCall call_;
 };
 

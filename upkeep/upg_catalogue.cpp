@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,29 @@ std::string upgOwner() {
 
 std::uint8_t at(std::span<const std::uint8_t> bytes, std::size_t position) {
   return position < bytes.size() ? bytes[position] : 0;
+}
+
+// The first `length` bytes of `bytes`, zeros where it is shorter.
+std::vector<std::uint8_t> padded(std::span<const std::uint8_t> bytes, std::size_t length) {
+  std::vector<std::uint8_t> out(length, 0);
+  std::copy_n(bytes.begin(), std::min(length, bytes.size()), out.begin());
+  return out;
+}
+
+// The place of the first zero of `bytes` at or after `from`; the size when there is none.
+std::size_t zeroFrom(const std::vector<std::uint8_t>& bytes, std::size_t from) {
+  if (from >= bytes.size()) return bytes.size();
+  const void* zero = std::memchr(bytes.data() + from, 0, bytes.size() - from);
+  return zero == nullptr
+             ? bytes.size()
+             : static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes.data());
+}
+
+// Whether `a` and `b` (of one size) hold the same bytes from `from` to `to`.
+bool sameBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+               std::size_t from, std::size_t to) {
+  to = std::min(to, a.size());
+  return from >= to || std::memcmp(a.data() + from, b.data() + from, to - from) == 0;
 }
 
 }  // namespace
@@ -77,17 +101,19 @@ ImageComparison compareImages(std::span<const std::uint8_t> stored,
     }
     return ImageComparison::Same;
   }
-  // s: the stored bytes, of which the catalogue overwrites some with the new image's.
-  std::vector<std::uint8_t> s(static_cast<std::size_t>(std::max(r, 0)) + 2);
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = at(stored, i);
-  int zeros = 0;
-  for (std::size_t p = 0; p < static_cast<std::size_t>(std::max(r, 0)); ++p) {
-    if (s[p] == 0) ++zeros;
-    if (zeros == 2) s[p + 1] = at(fresh, p + 1);
-    if (zeros == 1 && sqlCode) continue;
-    if (s[p] != at(fresh, p)) return ImageComparison::Changed;
-  }
-  return ImageComparison::Same;
+  // The first r bytes are compared but for two runs: from the stored image's first zero to its
+  // second (a SQL file's owner), for a SQL file only; and what follows the second zero (the
+  // attributes and counts), which the catalogue takes from the new image up to its next zero.
+  const std::size_t length = static_cast<std::size_t>(std::max(r, 0));
+  const std::vector<std::uint8_t> s = padded(stored, length);
+  const std::vector<std::uint8_t> f = padded(fresh, length);
+  const std::size_t firstZero = zeroFrom(s, 0);
+  const std::size_t secondZero = zeroFrom(s, firstZero + 1);
+  const std::size_t takenEnd = zeroFrom(f, secondZero + 1);
+  const bool same =
+      sameBytes(s, f, 0, firstZero) && (sqlCode || sameBytes(s, f, firstZero, secondZero)) &&
+      sameBytes(s, f, secondZero, secondZero + 1) && sameBytes(s, f, takenEnd + 1, length);
+  return same ? ImageComparison::Same : ImageComparison::Changed;
 }
 
 void ConvertOldUPGTable() {
@@ -137,11 +163,14 @@ void ConvertOldUPGTable() {
   if (runtime::ERRORCODE() != 0) stopUpgFailure();
 }
 
-void convertOldTableIfEmpty() {
-  if (conversionChecked) return;
+bool convertOldTableIfEmpty() {
+  if (conversionChecked) return false;
   conversionChecked = true;
   if (files::RECORDS(UpgFile()) == 0) ConvertOldUPGTable();
+  return true;
 }
+
+void catalogueHoldsEntries() { conversionChecked = true; }
 
 void resetCatalogue() {
   UpgFileName().clear();

@@ -40,8 +40,13 @@ ImageComparison compareImages(std::span<const std::uint8_t> stored,
 void ConvertOldUPGTable();
 
 // With the current table open, on the first call of the run: ConvertOldUPGTable when the
-// current table holds no entry (just created, or left empty by a conversion cut short).
-void convertOldTableIfEmpty();
+// current table holds no entry (just created, or left empty by a conversion cut short). True
+// when it looked (the first call), false on later calls.
+bool convertOldTableIfEmpty();
+
+// Notes that the current table holds an entry (one was read from it): no conversion is due in
+// this run.
+void catalogueHoldsEntries();
 
 // Forgets the names, flags and run-wide state (process start and end).
 void resetCatalogue();

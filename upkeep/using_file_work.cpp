@@ -19,11 +19,11 @@
 namespace upkeep {
 namespace {
 
-void detail(const std::string& text) {
+void detail(std::string_view text) {
   if (debugLevels().detailTrace) WriteTrace(text);
 }
 
-void inOut(const std::string& text) {
+void inOut(std::string_view text) {
   if (debugLevels().inOutTrace) WriteTrace(text);
 }
 
@@ -56,11 +56,10 @@ void buildOnce() {
   files::CLOSE(upg);
 }
 
-// Opens the current table with 42h, creating it (and converting the old table into it) when
-// it is missing. False after the M2 STOP.
+// Opens the current table with 42h, creating it when it is missing. False after the M2 STOP.
 bool openCatalogue() {
   files::FileDeclaration& upg = UpgFile();
-  detail("About to open UPG [1] : " + UpgFileName().clipped());
+  if (debugLevels().detailTrace) detail("About to open UPG [1] : " + UpgFileName().clipped());
   upg.setDriverValue(0x7329, "0");
   files::OPEN(upg, 0x42);
   int error = runtime::ERRORCODE();
@@ -72,12 +71,27 @@ bool openCatalogue() {
     }
     error = runtime::ERRORCODE();
   }
-  if (error == 0 || error == runtime::FileAlreadyOpenErr) {
-    convertOldTableIfEmpty();
-    return true;
-  }
+  if (error == 0 || error == runtime::FileAlreadyOpenErr) return true;
   stopUpgFailure();
   return false;
+}
+
+// Reads the entry of (label, version) into the record buffer, the catalogue open. The first
+// read of the run converts the old table into the current one first when the current one holds
+// no entry; an entry found shows it holds one, so the count is made only after a miss.
+void getEntry(std::string_view label, std::int16_t version) {
+  files::FileDeclaration& upg = UpgFile();
+  UpgRecord& record = UPG();
+  record.LABEL = label;
+  record.VERSION = version;
+  files::GET(upg, *upg.key(1));
+  if (runtime::ERRORCODE() == 0) {
+    catalogueHoldsEntries();
+  } else if (convertOldTableIfEmpty()) {
+    record.LABEL = label;
+    record.VERSION = version;
+    files::GET(upg, *upg.key(1));
+  }
 }
 
 // The STOPs of ReadFormat's results 1 and 2; true when `result` was one of them.
@@ -103,7 +117,10 @@ std::optional<CatalogueEntryRef> addOrCompare(files::FileDeclaration& file, std:
                                               std::string_view label, std::int16_t version) {
   files::FileDeclaration& upg = UpgFile();
   UpgRecord& record = UPG();
-  inOut("UsingFileWork In l=" + runtime::CLIP(label) + " v=" + std::to_string(version));
+  // Traced, the old table is converted first, as the trace tells it; otherwise only after a miss.
+  if (debugLevels().detailTrace) convertOldTableIfEmpty();
+  if (debugLevels().inOutTrace)
+    inOut("UsingFileWork In l=" + runtime::CLIP(label) + " v=" + std::to_string(version));
   if (debugLevels().detailTrace) {
     // Where the entry would stand: the entry at or after (label, version).
     record.LABEL = label;
@@ -113,9 +130,7 @@ std::optional<CatalogueEntryRef> addOrCompare(files::FileDeclaration& file, std:
     WriteTrace("found : " + record.LABEL.clipped() + " " + std::to_string(record.VERSION) +
                " Error was " + runtime::ERROR());
   }
-  record.LABEL = label;
-  record.VERSION = version;
-  files::GET(upg, *upg.key(1));
+  getEntry(label, version);
   if (debugLevels().imageDump) {
     WriteTrace("get upg error: " + std::to_string(runtime::ERRORCODE()) + runtime::ERROR());
   }
@@ -144,7 +159,8 @@ std::optional<CatalogueEntryRef> addOrCompare(files::FileDeclaration& file, std:
   }
 
   const CatalogueEntryRef found{record.PREFIX.clipped(), record.VERSION};
-  detail("Found UPG : " + found.prefix + " " + std::to_string(version));
+  if (debugLevels().detailTrace)
+    detail("Found UPG : " + found.prefix + " " + std::to_string(version));
   if (!runtime::COMMAND("/LoadFast").empty()) return found;
   const std::string_view storedView = UpgFormat().content();
   const std::vector<std::uint8_t> stored(storedView.begin(), storedView.end());

@@ -29,28 +29,7 @@ Checks& checks() {
   return *all;
 }
 
-bool sameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 }  // namespace
-
-bool FileState::operator==(const FileState& other) const {
-  return identity == other.identity && size == other.size && sameTime(modified, other.modified) &&
-         sameTime(changed, other.changed) && firstPage == other.firstPage;
-}
-
-std::optional<FileState> fileStateOf(int fd) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return std::nullopt;
-  FileState state;
-  state.identity = {info.st_dev, info.st_ino};
-  state.size = info.st_size;
-  state.modified = info.st_mtim;
-  state.changed = info.st_ctim;
-  state.firstPage = firstPageOf(fd);
-  return state;
-}
 
 void rememberCheckedTable(const std::string& path, const FileState& state, const std::string& table,
                           const std::string& declared, const CheckedTable& found) {

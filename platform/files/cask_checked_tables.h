@@ -7,8 +7,6 @@
 // file changed is remembered with the state read before it, which the file never has again.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,19 +14,6 @@
 #include "platform/files/cask_kept_connections.h"
 
 namespace files {
-
-// A data file as it stands: what must be the same for an earlier check of it to hold.
-struct FileState {
-  FileIdentity identity;
-  off_t size = 0;
-  timespec modified{};
-  timespec changed{};
-  std::string firstPage;
-  bool operator==(const FileState& other) const;
-};
-
-// The state of the open file `fd`; none when it cannot be read.
-std::optional<FileState> fileStateOf(int fd);
 
 // What the check of one table found.
 struct CheckedTable {

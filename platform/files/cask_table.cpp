@@ -279,8 +279,7 @@ int CaskTable::connect(const std::string& path, bool write) {
   path_ = path;
   state_ = fileStateOf(lock_.fd());
   if (state_) {
-    if (std::optional<KeptConnection> kept =
-            takeKeptConnection(path, state_->identity, state_->firstPage)) {
+    if (std::optional<KeptConnection> kept = takeKeptConnection(path, *state_)) {
       swapConnection(*kept);
       // A connection kept from a read-only open of a file that may not be written.
       if (!write || sqlite3_db_readonly(db_.get(), "main") != 1) return 0;
@@ -420,13 +419,13 @@ void CaskTable::close() {
   // kept only as every open expects it: waiting for the disk at each commit.
   const bool synced = !db_ || syncAgain() == 0;
   diskSyncOff_ = false;
-  if (db_ && state_ && synced) {
-    // The connection and its statements wait for the next open of the file.
+  std::optional<FileState> now;
+  if (db_ && state_ && synced && (now = fileStateOf(lock_.fd()))) {
+    // The connection and its statements wait for the next open of the file as it is now.
     KeptConnection kept;
     swapConnection(kept);
     kept.path = path_;
-    kept.identity = state_->identity;
-    kept.firstPage = firstPageOf(lock_.fd());
+    kept.state = std::move(*now);
     kept.process = getpid();
     keepConnection(std::move(kept));
   }

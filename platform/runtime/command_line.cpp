@@ -16,6 +16,7 @@ namespace {
 struct CommandLine {
   std::string argumentText;
   std::vector<std::string> words;
+  std::vector<std::string> foldedWords;  // the words with their letter case folded
   std::string programPath;
 };
 
@@ -34,7 +35,7 @@ std::string programPathFrom(const char* argv0) {
 }
 
 CommandLine& commandLine() {
-  static CommandLine line{{}, {}, programPathFrom(nullptr)};
+  static CommandLine line{{}, {}, {}, programPathFrom(nullptr)};
   return line;
 }
 
@@ -96,10 +97,13 @@ std::string quoteArgument(std::string_view argument) {
 
 void store(std::string argumentText, std::string programPath) {
   std::vector<std::string> words = splitWords(argumentText);
+  std::vector<std::string> foldedWords;
+  for (const std::string& word : words) foldedWords.push_back(foldCase(word));
   std::unique_lock guard(commandLineLock());
   CommandLine& line = commandLine();
   line.argumentText = std::move(argumentText);
   line.words = std::move(words);
+  line.foldedWords = std::move(foldedWords);
   line.programPath = std::move(programPath);
 }
 
@@ -137,10 +141,11 @@ std::string COMMAND(std::string_view name) {
   const CommandLine& line = commandLine();
   if (name.empty()) return line.argumentText;
   if (isNumber(name)) return wordAt(line, name);
+  if (line.words.empty()) return {};
   const std::string folded = foldCase(name);
   if (name.front() == '/') {
-    for (const std::string& word : line.words) {
-      if (foldCase(word).starts_with(folded)) return word.substr(1);
+    for (std::size_t i = 0; i < line.words.size(); ++i) {
+      if (line.foldedWords[i].starts_with(folded)) return line.words[i].substr(1);
     }
     return {};
   }

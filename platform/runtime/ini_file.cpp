@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -73,9 +74,15 @@ bool sameIdentity(const struct stat& a, const struct stat& b) {
 const std::unordered_map<std::string, std::string>& fileValues(const std::string& osPath) {
   CachedFile& cache = cachedFile();
   struct stat now {};
-  if (stat(osPath.c_str(), &now) == 0 && cache.osPath == osPath &&
-      sameIdentity(now, cache.identity)) {
+  const bool exists = stat(osPath.c_str(), &now) == 0;
+  if (exists && cache.osPath == osPath && sameIdentity(now, cache.identity)) {
     clearError();
+    return cache.values;
+  }
+  if (!exists && errno == ENOENT) {  // read as its open would find it: missing, no values
+    cache.osPath.clear();
+    cache.values.clear();
+    setError(FileNotFoundErr);
     return cache.values;
   }
   std::string content;
@@ -111,6 +118,7 @@ std::string GETINI(std::string_view section, std::string_view entry, std::string
                    std::string_view file) {
   std::lock_guard guard(iniLock());
   const auto& values = fileValues(osPathOf(file));
+  if (values.empty()) return std::string(defaultValue);
   const auto found = values.find(IniDocument::indexKey(section, entry));
   return found != values.end() ? found->second : std::string(defaultValue);
 }

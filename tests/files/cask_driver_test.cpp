@@ -644,6 +644,35 @@ TEST_F(CaskDriverTest, AnOpenAfterAChangeElsewhereReadsTheFileAsItIsNow) {
   }
 }
 
+// A record's bytes changed in the file without SQLite, its first page left as it was, after a
+// close that kept the connection with the pages it had read: the next open reads the record as
+// the file holds it now, not as the kept pages remember it.
+TEST_F(CaskDriverTest, AnOpenAfterAChangeMadeWithoutSqliteReadsTheRecordAsItIsNow) {
+  add(1, "Zebulon", "Quimper", 0);
+  CLOSE(*file);
+  OPEN(*file, 0x42);
+  setPerson(*file, 1, "", "", 0);
+  GET(*file, key(PId));
+  ASSERT_EQ(ERRORCODE(), 0) << runtime::FILEERROR();
+  ASSERT_EQ(person(*file).NAME.clipped(), "Zebulon");
+  CLOSE(*file);  // its connection kept, with the pages just read
+  const std::string path = folder.file("people.dat");
+  const std::size_t at = support::readFile(path).find("Zebulon", 4096);
+  ASSERT_NE(at, std::string::npos) << "the name stands in the record's own bytes";
+  {
+    std::fstream bytes(path, std::ios::in | std::ios::out | std::ios::binary);
+    bytes.seekp(static_cast<std::streamoff>(at));
+    bytes.write("Zachary", 7);
+    ASSERT_TRUE(bytes.good());
+  }
+  OPEN(*file, 0x42);
+  ASSERT_EQ(ERRORCODE(), 0) << runtime::FILEERROR();
+  setPerson(*file, 1, "", "", 0);
+  GET(*file, key(PId));
+  ASSERT_EQ(ERRORCODE(), 0) << runtime::FILEERROR();
+  EXPECT_EQ(person(*file).NAME.clipped(), "Zachary");
+}
+
 // How many files inside `folder` this process holds open although they were removed.
 int removedFilesHeld(const std::filesystem::path& folder) {
   int held = 0;
