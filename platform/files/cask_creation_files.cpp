@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 
 #include "platform/files/cask_data_file.h"
 #include "platform/files/driver_error.h"
+#include "platform/files/sql_quoting.h"
 
 namespace files {
 namespace {
@@ -105,14 +107,41 @@ bool carriesMark(int fd, std::uint32_t stamp) {
          bigEndianAt(start, kUserVersionAt) == stamp;
 }
 
+// True when the SQLite file at `path`, read without changing it, holds no record: a creation
+// writes only its meta table's entries, never a record of a table. False when it cannot be read.
+bool holdsNoRecords(const std::string& path) {
+  sqlite3* db = nullptr;
+  bool empty = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+  sqlite3_stmt* tables = nullptr;
+  empty = empty && sqlite3_prepare_v2(db,
+                                      "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                      "name <> 'cask_table'",
+                                      -1, &tables, nullptr) == SQLITE_OK;
+  int rc = SQLITE_ROW;
+  while (empty && (rc = sqlite3_step(tables)) == SQLITE_ROW) {
+    const std::optional<std::string> table = quoteIdentifier(
+        SqlBackend::Generic, reinterpret_cast<const char*>(sqlite3_column_text(tables, 0)));
+    sqlite3_stmt* rows = nullptr;
+    empty = table &&
+            sqlite3_prepare_v2(db, ("SELECT 1 FROM " + *table + " LIMIT 1").c_str(), -1, &rows,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_step(rows) == SQLITE_DONE;
+    sqlite3_finalize(rows);
+  }
+  empty = empty && rc == SQLITE_DONE;
+  sqlite3_finalize(tables);
+  sqlite3_close_v2(db);
+  return empty;
+}
+
 // Removes the temporary file at `path`, named with `stamp`, when it is a leftover: nobody holds
-// it and it carries the mark a creation wrote into it. The flock taken here keeps a creation
-// from starting on it meanwhile.
+// it, it carries the mark a creation wrote into it and it holds no record. The flock taken here
+// keeps a creation from starting on it meanwhile.
 void removeWhenLeftover(const std::string& path, std::uint32_t stamp) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return;
   if (flock(fd, LOCK_EX | LOCK_NB) == 0 && !recordLocked(fd) && carriesMark(fd, stamp) &&
-      stillNamed(fd, path))
+      holdsNoRecords(path) && stillNamed(fd, path))
     unlink(path.c_str());
   close(fd);
 }

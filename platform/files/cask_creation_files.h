@@ -4,9 +4,9 @@
 // A temporary file is named "<file>.<8 hex digits>.cask-new", the digits a random stamp. A
 // creation holds an exclusive lock (flock) on it for as long as it works, and the first thing it
 // writes into it is a mark no data file carries: an application id of its own and the stamp of
-// the name as SQLite's user version. Only a file that shows all of this, and that nobody holds,
-// is taken for a leftover; anything else (files of older versions named "<file>.new" and a
-// number included) is left alone, since it cannot be told from a user's file.
+// the name as SQLite's user version. Only a file that shows all of this, holds no record and
+// that nobody holds, is taken for a leftover; anything else (files of older versions named
+// "<file>.new" and a number included) is left alone, since it cannot be told from a user's file.
 #pragma once
 
 #include <string>
@@ -25,9 +25,9 @@ int makeCreationFile(const std::string& osPath, std::string& temporary);
 std::string creationMarkSql(const std::string& temporary);
 
 // Removes what killed creations of `osPath` left beside it: temporary files named as above that
-// carry the creation's mark of their own name and that no process holds by any lock (flock,
-// POSIX or open-file-description record locks). Never removes anything else; a file that cannot
-// be examined or removed is left, and nothing is said.
+// carry the creation's mark of their own name, hold no record of a table and that no process
+// holds by any lock (flock, POSIX or open-file-description record locks). Never removes anything
+// else; a file that cannot be examined or removed is left, and nothing is said.
 void removeCreationLeftovers(const std::string& osPath);
 
 }  // namespace files

@@ -149,6 +149,12 @@ TEST(CreationLeftovers, EveryFileNotProvablyALeftoverStaysByteForByte) {
   foreignDatabase(at("projects.aaa.0000f00d.cask-new"));
   writeFile(at("projects.aaa.0000cafe.cask-new"), "");
   writeFile(at("projects.aaa.0000face.cask-new"), std::string(4096, '\0'));
+  // The mark of its own name, as a creation writes it, but records in it: no creation's.
+  const std::string markedWithRecords = at("projects.aaa.0badf00d.cask-new");
+  ASSERT_TRUE(runSql(markedWithRecords, (creationMarkSql(markedWithRecords) +
+                                         "; CREATE TABLE notes(x TEXT); INSERT INTO notes "
+                                         "VALUES('one'), ('two'), ('three')")
+                                            .c_str()));
   // A killed creation's leftover under a name whose digits are not those it was marked with.
   auto other = declare(kPersonSpec, at("other.aaa"));
   const std::string killed = leftoverOfKilledCreation(folder, *other);
@@ -158,7 +164,7 @@ TEST(CreationLeftovers, EveryFileNotProvablyALeftoverStaysByteForByte) {
   std::vector<Planted> before;
   for (const auto& entry : fs::directory_iterator(folder.path()))
     if (entry.path().filename() != "projects.aaa") before.push_back(planted(entry.path().string()));
-  EXPECT_EQ(before.size(), 15u);
+  EXPECT_EQ(before.size(), 16u);
 
   {
     const auto reader = readTransactionOn(at("projects.aaa.new4"));
