@@ -5,11 +5,15 @@
 
 namespace classlib {
 
-std::string errorTextToShow() {
+std::string errorTextToShow(std::string_view path) {
   std::string text = runtime::ERROR();
   if (runtime::FILEERROR() == files::kFolderInPlaceText) {
     text += ": ";
     text += files::kFolderInPlaceText;
+    if (!path.empty()) {
+      text += ' ';
+      text += path;
+    }
   }
   return text;
 }

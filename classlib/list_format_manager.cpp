@@ -54,10 +54,10 @@ std::string fieldText(files::FileDeclaration& file, int field) {
   return runtime::CLIP(fieldValue(file, field).toText());
 }
 
-// The box that tells the user the file cannot be used, with the error of the moment.
-void reportStoreError() {
+// The box that tells the user the file `store` cannot be used, with the error of the moment.
+void reportStoreError(const files::FileDeclaration& store) {
   std::string text(ListFormatManager::kErrorText);
-  text.replace(text.find("%Error%"), 7, errorTextToShow());
+  text.replace(text.find("%Error%"), 7, errorTextToShow(store.currentName()));
   runtime::MESSAGE(text, ListFormatManager::kTitle, runtime::kIconExclamation);
 }
 
@@ -98,7 +98,7 @@ bool openStore(files::FileDeclaration& store, bool& openedHere) {
       break;
     }
   }
-  reportStoreError();
+  reportStoreError(store);
   return false;
 }
 
@@ -226,7 +226,7 @@ bool ListFormatManager::saveFormat() {
   setField(*store_, FormatText, runtime::Value::text(format));
   found ? files::PUT(*store_) : files::ADD(*store_);
   if (runtime::ERRORCODE() == 0) return true;
-  reportStoreError();
+  reportStoreError(*store_);
   storeUses()[store_].failed = true;
   return false;
 }

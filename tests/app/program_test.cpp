@@ -598,8 +598,13 @@ TEST_F(ProgramTest, HostileFilesAtStartAreRefusedAndLeftAsTheyWere) {
     // A folder is no file to open: it is reported as no access, never as a damaged file, and
     // each box names the folder.
     Report folderReport = box;
-    if (file == "Formats.FDB") folderReport.start = "An error occured: Access Denied: a folder";
     folderReport.holds = "a folder stands in the place of the file";
+    if (file == "Formats.FDB") {
+      // The one box that names its file nowhere else names it after the folder.
+      folderReport.start =
+          "An error occured: Access Denied: a folder stands in the place of the file ";
+      folderReport.holds = "Formats.FDB.";
+    }
     cases.push_back({"a folder", file,
                      [](const std::string& path) { std::filesystem::create_directory(path); },
                      folderReport});
