@@ -1098,9 +1098,66 @@ TEST_P(ServerConversionTest, ASessionEndedMidwayFailsTheConversionAndTheNextStar
   EXPECT_FALSE(backupLeft());
 }
 
+// The session ended at the commits of a conversion longer than one commit, and after the first
+// of them: the loss is seen by an INSERT or by the COMMIT itself, and either way the conversion
+// fails, the old file is put back, no half table is left and the next start converts every
+// record once. (Firebird's embedded engine ends an attachment taken from MON$ATTACHMENTS only
+// after long waits, and not at all once a commit has passed.)
+class SessionEndedAtACommitTest : public ServerConversionTest {};
+
+TEST_P(SessionEndedAtACommitTest,
+       ASessionEndedAtOrAfterACommitFailsTheConversionAndPutsTheOldFileBack) {
+  constexpr int kItems = 10010;  // a commit after record 10001, the rest at the end
+  struct EndedAt {
+    upkeep::UpgradeStep step;
+    int occurrence;
+    const char* what;
+  };
+  const EndedAt points[] = {
+      {upkeep::UpgradeStep::Commit, 1, "at the commit after record 10001"},
+      {upkeep::UpgradeStep::Write, 10005, "after records 1 to 10001 committed"},
+      {upkeep::UpgradeStep::Commit, 2, "at the last commit"}};
+  ASSERT_NO_FATAL_FAILURE(writeItemsFile(driverFile, kItems));
+  for (const EndedAt& point : points) {
+    SCOPED_TRACE(point.what);
+    const std::string table = GetParam().database + files::test::uniqueTableName("upk_conv_cut");
+    remember(table);
+    std::filesystem::copy_file("pristine.vkf", "items.vkf",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string marker =
+        upkeep::upgradeMarkerPath(upkeep::completedFileName(files::Driver::Odbc, table));
+    upkeep::setUpgradeStepHook([&, seen = 0](upkeep::UpgradeStep step) mutable {
+      if (step == point.step && ++seen == point.occurrence) endConversionSession();
+      return 0;
+    });
+    const std::size_t before = answerer.shown().size();
+    answerer.addAnswer(runtime::ButtonIgnore);
+    EXPECT_NE(openItemsTable(table), 0);
+    upkeep::setUpgradeStepHook({});
+
+    const std::vector<runtime::MessageRequest> shown = answerer.shown();
+    ASSERT_EQ(shown.size(), before + 1);
+    EXPECT_NE(runtime::UPPER(shown.back().text).find("THE OLD FILE WAS PUT BACK"),
+              std::string::npos)
+        << shown.back().text;
+    EXPECT_TRUE(std::filesystem::exists("items.vkf")) << "the old file is put back";
+    EXPECT_FALSE(backupLeft());
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_FALSE(plain->execute("SELECT COUNT(*) FROM " + table, {})) << "no half table is left";
+
+    ASSERT_EQ(openItemsTable(table), 0) << runtime::FILEERROR();
+    expectEveryItemOnce(*plain, table, kItems);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_FALSE(backupLeft());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ServerConversionTest, ::testing::ValuesIn(kServerCases),
                          [](const auto& info) { return std::string(info.param.server.name); });
 INSTANTIATE_TEST_SUITE_P(Servers, ManyRowsConversionTest,
+                         ::testing::ValuesIn(serverCasesOnFirebird(false)),
+                         [](const auto& info) { return std::string(info.param.server.name); });
+INSTANTIATE_TEST_SUITE_P(Servers, SessionEndedAtACommitTest,
                          ::testing::ValuesIn(serverCasesOnFirebird(false)),
                          [](const auto& info) { return std::string(info.param.server.name); });
 // The embedded Firebird engine runs inside this process, whose threads a fork leaves behind.
