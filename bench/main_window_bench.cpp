@@ -11,7 +11,7 @@
 // either way round, then a comparison), until the list's page is full or the file ends, on a
 // new connection as each run of the program has. Every record read is unpacked as the driver
 // unpacks it. Prints Google Benchmark's table, then "ratio <operation> <ours/raw>" for each
-// operation.
+// operation, of the means over every repetition.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <strings.h>
@@ -94,7 +94,8 @@ void seed() {
   files::CLOSE(file);
 }
 
-std::map<std::string, double> meanSeconds;
+// The seconds and the runs of each operation, over every repetition.
+std::map<std::string, std::pair<double, long long>> measured;
 
 // One run of Main, with no sort kept from the run before unless `keptSort`: `action` scripts
 // what is timed once its lists are filled, up to the checkpoint that ends it. Answers the
@@ -227,17 +228,25 @@ void categoryListReads() {
   benchmark::DoNotOptimize(raw.category->run(record, last));
 }
 
-// Times `run` (which answers the seconds it measured) for each iteration and keeps the mean
-// under `name`.
+// Times `run` (which answers the seconds it measured) for each iteration and adds them to those
+// of `name`.
 template <class Run>
 void timed(benchmark::State& state, const char* name, Run run) {
-  double total = 0;
+  auto& [total, runs] = measured[name];
   for (auto _ : state) {
     const double seconds = run();
     state.SetIterationTime(seconds);
     total += seconds;
   }
-  meanSeconds[name] = total / static_cast<double>(state.iterations());
+  runs += static_cast<long long>(state.iterations());
+}
+
+// The mean seconds of `name` over every repetition; 0 when it did not run.
+double meanSeconds(const std::string& name) {
+  const auto it = measured.find(name);
+  return it == measured.end() || it->second.second == 0
+             ? 0.0
+             : it->second.first / static_cast<double>(it->second.second);
 }
 
 // Times `reads`, the driver's raw reads of an operation.
@@ -389,8 +398,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   for (const char* operation : {"open", "open_sorted", "sort", "filter", "rare_filter"}) {
-    const double ours = meanSeconds[operation];
-    const double raw = meanSeconds[std::string(operation) + "_raw"];
+    const double ours = meanSeconds(operation);
+    const double raw = meanSeconds(std::string(operation) + "_raw");
     if (ours > 0 && raw > 0) {
       std::printf("ratio %s %.2f (%.1f ms against %.1f ms)\n", operation, ours / raw, ours * 1e3,
                   raw * 1e3);

@@ -134,13 +134,18 @@ bool BrowseManager::setSort(int order) {
   return true;
 }
 
-bool BrowseManager::setSortFields(std::vector<int> fields) {
+bool BrowseManager::setSortFields(std::vector<int> fields, bool keepSelected) {
   if (current_ == 0) current_ = 1;
   Order& o = orders_[current_ - 1];
   if (o.key != 0 || identityKey(*file_) == 0) return false;
   o.sortFields = std::move(fields);
   applied_ = 0;
+  if (keepSelected && selectedRow() > 0) {
+    updateBuffer();
+    keptSelection_.take(*file_);
+  }
   resetSort(true);
+  keptSelection_.clear();
   return true;
 }
 
@@ -155,7 +160,13 @@ bool BrowseManager::resetSort(bool force) {
     buildThumb();  // a key order reads the file as it is now; only its thumb is made again
   }
   if (changed) setAlerts();  // its locator's keys
-  fillFrom(std::nullopt, std::nullopt);
+  if (keptSelection_.restore(*file_)) {
+    // Only the first page's places are read to learn whether the kept record is on it.
+    const std::string at = reader_->positionOfBuffer();
+    fillFrom(onFirstPage(at) ? std::nullopt : std::optional<std::string>(at), at);
+  } else {
+    fillFrom(std::nullopt, std::nullopt);
+  }
   return true;
 }
 
@@ -295,12 +306,10 @@ void BrowseManager::setQueueRecord() {
 
 int BrowseManager::validateRecord() { return filterBroken_ ? RecordFiltered : RecordOk; }
 
-std::vector<BrowseManager::Row> BrowseManager::readRows(bool forward, int count) {
-  std::vector<Row> out;
-  if (!view_.isOpen()) return out;  // its open failed, and said so
-  out.reserve(static_cast<std::size_t>(std::max(count, 0)));
+void BrowseManager::readShown(bool forward, int count, const std::function<void()>& take) {
+  if (!view_.isOpen()) return;  // its open failed, and said so
   std::size_t skipped = 0;
-  while (static_cast<int>(out.size()) < count) {
+  for (int taken = 0; taken < count;) {
     const int code = forward ? reader_->next() : reader_->previous();
     if (code != 0) {
       reportReadFailure(code);
@@ -313,6 +322,15 @@ std::vector<BrowseManager::Row> BrowseManager::readRows(bool forward, int count)
       if (++skipped % kSkipsBetweenDraws == 0) window::PendingEvents();
       continue;
     }
+    take();
+    ++taken;
+  }
+}
+
+std::vector<BrowseManager::Row> BrowseManager::readRows(bool forward, int count) {
+  std::vector<Row> out;
+  out.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  readShown(forward, count, [&] {
     std::memcpy(queue_->bufferBytes().data(), blankRow_.data(), blankRow_.size());  // CLEAR
     setQueueRecord();
     storePosition(queue_->bufferBytes().data());
@@ -324,9 +342,17 @@ std::vector<BrowseManager::Row> BrowseManager::readRows(bool forward, int count)
     }
     row.bytes.assign(bytes.begin(), bytes.end());
     out.push_back(std::move(row));
-  }
+  });
   if (!forward) std::reverse(out.begin(), out.end());
   return out;
+}
+
+bool BrowseManager::onFirstPage(const std::string& at) {
+  const files::ReadHold hold(*file_);
+  bool found = false;
+  reader_->start();
+  readShown(true, pageSize(), [&] { found = found || reader_->position() == at; });
+  return found;
 }
 
 void BrowseManager::replaceRows(const std::vector<Row>& rows, int selected) {

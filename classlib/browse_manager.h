@@ -17,6 +17,7 @@
 #pragma once
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -27,6 +28,7 @@
 #include "classlib/browse_order.h"
 #include "classlib/locator.h"
 #include "classlib/popup_manager.h"
+#include "classlib/record_snapshot.h"
 #include "classlib/toolbar.h"
 #include "classlib/view_manager.h"
 #include "classlib/window_component.h"
@@ -116,9 +118,11 @@ class BrowseManager : public WindowComponent, public ToolbarTarget, private wind
   // Makes order `order` the current one (resetSort). Answers true when it was not already.
   virtual bool setSort(int order);
   // Sorts the current order without a key by file fields `fields` (1-based, negative for
-  // descending); empty = back to its own order. Needs a unique key; answers false, changing
+  // descending); empty = back to its own order. The list starts at the first record of the new
+  // order; with `keepSelected` the selected record stays selected: the first page shows it when
+  // it is there, else it comes in at the top. Needs a unique key; answers false, changing
   // nothing, when the file has none or the order has a key.
-  virtual bool setSortFields(std::vector<int> fields);
+  virtual bool setSortFields(std::vector<int> fields, bool keepSelected = false);
   // Applies the current order and rebuilds the list from its first record (when the order
   // changed, or `force`). Answers true when it rebuilt.
   virtual bool resetSort(bool force);
@@ -248,6 +252,12 @@ class BrowseManager : public WindowComponent, public ToolbarTarget, private wind
   void makeOrder();
   // Reads up to `count` rows in one direction from where `order()` was started.
   std::vector<Row> readRows(bool forward, int count);
+  // Reads on in one direction from where `order()` was started, calling `take` with each
+  // record the list shows (in the buffer), until it was called `count` times or the records
+  // end.
+  void readShown(bool forward, int count, const std::function<void()>& take);
+  // Whether the record at `at` is on the first page of the order.
+  bool onFirstPage(const std::string& at);
   // Reports a read of the file that failed with `code`, unless it only reached the end (33),
   // once until a read succeeds again: a file that cannot be read (cut short from outside, say)
   // fails every read that follows, and one box says so.
@@ -278,8 +288,9 @@ class BrowseManager : public WindowComponent, public ToolbarTarget, private wind
   files::FileDeclaration* file_ = nullptr;
   WindowController* wm_ = nullptr;
   std::vector<Order> orders_;
-  int current_ = 0;  // 1-based, 0 before the first setSort
-  int applied_ = 0;  // the order the reader was made for
+  int current_ = 0;               // 1-based, 0 before the first setSort
+  int applied_ = 0;               // the order the reader was made for
+  RecordSnapshot keptSelection_;  // the record setSortFields keeps selected; empty else
   std::unique_ptr<files::FileView> fileView_;
   ViewManager view_;  // after fileView_: it closes the view as it goes
   std::unique_ptr<BrowseOrder> reader_;

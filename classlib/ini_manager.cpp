@@ -43,6 +43,7 @@ bool itemBeyond(std::string_view entry, std::string_view name, std::size_t count
 }  // namespace
 
 bool IniManager::init(std::string_view fileName) {
+  finishQueuedWrites();
   runtime::CriticalSectionGuard guard(lock_);
   if (fileName.empty() || fileName.size() > kMaxFileNameLength) return false;
   fileName_ = fileName;
@@ -56,27 +57,32 @@ bool IniManager::init(std::string_view fileName) {
 }
 
 bool IniManager::initialised() const {
+  finishQueuedWrites();
   runtime::CriticalSectionGuard guard(lock_);
   return initialised_;
 }
 
 std::string IniManager::fileName() const {
+  finishQueuedWrites();
   runtime::CriticalSectionGuard guard(lock_);
   return fileName_;
 }
 
 std::string IniManager::fetch(std::string_view section, std::string_view entry,
                               std::string_view defaultValue) const {
+  finishQueuedWrites();
   runtime::CriticalSectionGuard guard(lock_);
   return fetchLocked(section, entry, defaultValue);
 }
 
 bool IniManager::update(std::string_view section, std::string_view entry, std::string_view value) {
+  finishQueuedWrites();
   runtime::CriticalSectionGuard guard(lock_);
   return updateLocked(section, entry, value);
 }
 
 std::optional<WindowPosition> IniManager::fetchPosition(std::string_view procedure) const {
+  finishQueuedWrites();
   runtime::CriticalSectionGuard guard(lock_);
   const std::optional<int> x = wholeNumber(fetchLocked(procedure, kXEntry, {}));
   const std::optional<int> y = wholeNumber(fetchLocked(procedure, kYEntry, {}));
@@ -87,6 +93,7 @@ std::optional<WindowPosition> IniManager::fetchPosition(std::string_view procedu
 }
 
 bool IniManager::storePosition(std::string_view procedure, const WindowPosition& position) {
+  finishQueuedWrites();
   runtime::CriticalSectionGuard guard(lock_);
   return updateLocked(procedure, kXEntry, runtime::longToText(position.x)) &&
          updateLocked(procedure, kYEntry, runtime::longToText(position.y)) &&
@@ -96,33 +103,79 @@ bool IniManager::storePosition(std::string_view procedure, const WindowPosition&
 
 int IniManager::fetchSortOrder(std::string_view procedure, int defaultOrder,
                                std::string_view entry) const {
+  finishQueuedWrites();
   runtime::CriticalSectionGuard guard(lock_);
   return wholeNumber(fetchLocked(procedure, entry, {})).value_or(defaultOrder);
 }
 
 bool IniManager::storeSortOrder(std::string_view procedure, int order, std::string_view entry) {
+  finishQueuedWrites();
   runtime::CriticalSectionGuard guard(lock_);
   return updateLocked(procedure, entry, runtime::longToText(order));
 }
 
+void IniManager::queueSortOrder(std::string_view procedure, int order, std::string_view entry) {
+  const std::lock_guard<std::mutex> queue(queueLock_);
+  queued_.push_back({std::string(procedure), std::string(entry), runtime::longToText(order)});
+  if (!writer_.joinable()) writer_ = std::thread([this] { writeQueued(); });
+  queueChanged_.notify_all();
+}
+
+IniManager::~IniManager() {
+  {
+    const std::lock_guard<std::mutex> queue(queueLock_);
+    stopping_ = true;
+    queueChanged_.notify_all();
+  }
+  if (writer_.joinable()) writer_.join();
+}
+
+void IniManager::finishQueuedWrites() const {
+  std::unique_lock<std::mutex> queue(queueLock_);
+  queueChanged_.wait(queue, [this] { return queued_.empty() && !writing_; });
+}
+
+void IniManager::writeQueued() {
+  std::unique_lock<std::mutex> queue(queueLock_);
+  for (;;) {
+    queueChanged_.wait(queue, [this] { return stopping_ || !queued_.empty(); });
+    if (queued_.empty()) return;  // stopping, and every write made
+    const QueuedWrite write = std::move(queued_.front());
+    queued_.pop_front();
+    writing_ = true;
+    queue.unlock();
+    {
+      runtime::CriticalSectionGuard guard(lock_);
+      updateLocked(write.section, write.entry, write.value);
+    }
+    queue.lock();
+    writing_ = false;
+    queueChanged_.notify_all();
+  }
+}
+
 std::vector<std::string> IniManager::fetchList(std::string_view section,
                                                std::string_view name) const {
+  finishQueuedWrites();
   runtime::CriticalSectionGuard guard(lock_);
   return fetchListLocked(section, name);
 }
 
 bool IniManager::storeList(std::string_view section, std::string_view name,
                            const std::vector<std::string>& items) {
+  finishQueuedWrites();
   runtime::CriticalSectionGuard guard(lock_);
   return storeListLocked(section, name, items);
 }
 
 std::vector<std::string> IniManager::sectors() const {
+  finishQueuedWrites();
   runtime::CriticalSectionGuard guard(lock_);
   return sectors_;
 }
 
 bool IniManager::kill() {
+  finishQueuedWrites();
   runtime::CriticalSectionGuard guard(lock_);
   if (!initialised_) return true;
   const bool written = storeListLocked(kSectorsSection, kSectorList, sectors_);

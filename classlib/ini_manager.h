@@ -2,13 +2,19 @@
 // size, its list settings and its sort orders in a section named after its procedure. The
 // manager remembers every section it has stored into ("sectors") and writes that list back to
 // the file's section "Sectors" when it is killed. The program keeps one instance for the whole
-// run; every operation locks the manager's state.
+// run; every operation locks the manager's state. A sort order chosen by a click can be stored
+// on the manager's own writer thread, so that the click does not wait for the disk; every other
+// operation first waits for such writes.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -41,6 +47,8 @@ class IniManager {
   static constexpr std::string_view kSortOrderEntry = "SortOrder";
 
   IniManager() = default;
+  // Finishes the queued writes.
+  ~IniManager();
   IniManager(const IniManager&) = delete;
   IniManager& operator=(const IniManager&) = delete;
 
@@ -73,6 +81,10 @@ class IniManager {
   // Stores `order` as `entry` under `procedure`. Returns false when the write failed.
   bool storeSortOrder(std::string_view procedure, int order,
                       std::string_view entry = kSortOrderEntry);
+  // Stores `order` as storeSortOrder does, on the manager's writer thread: the call returns at
+  // once, and a failed write is not reported. The writes are made in the order queued.
+  void queueSortOrder(std::string_view procedure, int order,
+                      std::string_view entry = kSortOrderEntry);
 
   // The list `name` of `section`: entries name + "Count" and name + "1" ... name + count.
   // Missing items read as empty texts; a missing or non-numeric count gives an empty list.
@@ -92,6 +104,16 @@ class IniManager {
   bool kill();
 
  private:
+  struct QueuedWrite {
+    std::string section;
+    std::string entry;
+    std::string value;
+  };
+
+  // Waits until every write queued so far is made; each public operation calls it first.
+  void finishQueuedWrites() const;
+  // The writer thread: makes the queued writes until the manager is destroyed.
+  void writeQueued();
   std::string fetchLocked(std::string_view section, std::string_view entry,
                           std::string_view defaultValue) const;
   bool updateLocked(std::string_view section, std::string_view entry, std::string_view value);
@@ -105,6 +127,13 @@ class IniManager {
   bool initialised_ = false;
   std::vector<std::string> sectors_;
   std::unordered_set<std::string> sectorKeys_;  // UPPER(CLIP(name)) of every entry of sectors_
+
+  mutable std::mutex queueLock_;  // guards the members below
+  mutable std::condition_variable queueChanged_;
+  std::deque<QueuedWrite> queued_;
+  bool writing_ = false;   // the writer is making a write it took off the queue
+  bool stopping_ = false;  // the manager is being destroyed
+  std::thread writer_;     // started by the first queued write
 };
 
 }  // namespace classlib

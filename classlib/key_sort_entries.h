@@ -28,8 +28,9 @@ class ViewManager;
 
 class KeySortEntries final : public SortedEntries {
  public:
-  // The records read at least at a time.
-  static constexpr std::size_t kChunk = 64;
+  // The records read at least at a time: about a list's page, so that a sort shows its page
+  // after reading little more than that page.
+  static constexpr std::size_t kChunk = 16;
 
   // Over `view` (attached, open) in the order of key `key` (1-based) of its file, backwards
   // when `backwards`, making each record's entry with `images`. Reads nothing yet.

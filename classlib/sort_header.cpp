@@ -4,7 +4,6 @@
 
 #include "classlib/browse_manager.h"
 #include "classlib/ini_manager.h"
-#include "classlib/record_snapshot.h"
 #include "classlib/window_controller.h"
 #include "platform/window/engine.h"
 #include "platform/window/key_codes.h"
@@ -60,18 +59,12 @@ bool SortHeader::sort(int column, bool keepSelected) {
   if (!browse_) return false;
   const int field = fieldOfColumn(std::abs(column));
   if (column != 0 && field == 0) return false;
-  // The selected record stays the selected one in the new order.
-  RecordSnapshot chosen;
-  if (keepSelected && browse_->selectedRow() > 0) {
-    browse_->updateBuffer();
-    chosen.take(*browse_->file());
-  }
   const bool sorted = browse_->setSortFields(
-      column == 0 ? std::vector<int>{} : std::vector<int>{column < 0 ? -field : field});
+      column == 0 ? std::vector<int>{} : std::vector<int>{column < 0 ? -field : field},
+      keepSelected);
   if (!sorted) return false;
-  if (!chosen.empty() && chosen.restore(*browse_->file())) browse_->resetAtBuffer(true);
   column_ = column;
-  if (ini_) ini_->storeSortOrder(procedure_, column_, entryName());
+  if (ini_) ini_->queueSortOrder(procedure_, column_, entryName());
   return true;
 }
 

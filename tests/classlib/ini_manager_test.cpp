@@ -51,6 +51,30 @@ TEST_F(IniManagerTest, AShorterListRemovesTheItemsOfTheLongerOne) {
             (std::vector<std::string>{"ColumnCount", "Column1"}));
 }
 
+// Sort orders queued by clicks are written in click order behind the caller's back; whatever
+// the manager does next (a read, another store, kill) sees them, and so does the file.
+TEST_F(IniManagerTest, QueuedSortOrdersAreSeenByEveryLaterCallAndReachTheFile) {
+  ASSERT_TRUE(ini_.init(file_));
+  for (int column = 1; column <= 20; ++column) ini_.queueSortOrder("Main", column, "SortColumn13");
+  ini_.queueSortOrder("Main", -3, "SortColumn13");
+  EXPECT_EQ(ini_.fetchSortOrder("Main", 0, "SortColumn13"), -3);
+  EXPECT_EQ(runtime::GETINI("Main", "SortColumn13", "", file_), "-3");
+
+  ini_.queueSortOrder("browse_people", 2, "SortColumn1");
+  EXPECT_EQ(ini_.sectors(), (std::vector<std::string>{"Main", "browse_people"}));
+  ini_.queueSortOrder("Main", 5, "SortColumn13");
+  EXPECT_TRUE(ini_.kill());
+  EXPECT_EQ(runtime::GETINI("Main", "SortColumn13", "", file_), "5");
+
+  // A manager destroyed with writes still queued makes them first.
+  {
+    IniManager last;
+    ASSERT_TRUE(last.init(file_));
+    last.queueSortOrder("Main", 7, "SortColumn13");
+  }
+  EXPECT_EQ(runtime::GETINI("Main", "SortColumn13", "", file_), "7");
+}
+
 TEST_F(IniManagerTest, BadOrMissingNumbersGiveTheDefaults) {
   ASSERT_TRUE(runtime::PUTINI("Main", "XPos", "12", file_));
   ASSERT_TRUE(runtime::PUTINI("Main", "YPos", "abc", file_));
