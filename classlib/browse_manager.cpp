@@ -407,15 +407,11 @@ void BrowseManager::fillFrom(const std::optional<std::string>& at,
   int added = 0;  // rows read before `at` to fill the page
   at ? reader_->startAt(*at) : reader_->start();
   std::vector<Row> rows = readRows(true, page);
-  if (static_cast<int>(rows.size()) < page) {
-    // Too few to fill the page: the records before make up the rest.
-    if (!rows.empty()) {
-      reader_->startAt(rowPosition(rows.front()));
-    } else if (at) {
-      reader_->startAt(*at);
-    } else {
-      reader_->start();
-    }
+  if (static_cast<int>(rows.size()) < page && at) {
+    // Too few to fill the page: the records before `at` make up the rest. Those from `at` on
+    // were all read just now, so reading back starts there; when the page was read from the
+    // first record, none come before it.
+    reader_->startAt(*at);
     std::vector<Row> earlier = readRows(false, page - static_cast<int>(rows.size()));
     rows.insert(rows.begin(), std::make_move_iterator(earlier.begin()),
                 std::make_move_iterator(earlier.end()));

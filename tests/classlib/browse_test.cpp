@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
 
 #include "classlib/edit_in_place.h"
 #include "classlib/ini_manager.h"
@@ -921,6 +924,64 @@ TEST_F(BrowseTest, TheFilterLeavesRecordsOutAndABrokenOneShowsNothing) {
   ASSERT_EQ(answerer_.shown().size(), 1u);
   EXPECT_NE(answerer_.shown()[0].text.find("The list's filter \"PEO:CITY = \" cannot be used"),
             std::string::npos);
+}
+
+// A record test of its own that passes only the people named in `passing`, once switched on,
+// and counts the records it was asked about.
+class PickingBrowse : public BrowseManager {
+ public:
+  PickingBrowse(const testing::Person& person, std::set<std::string> passing)
+      : person_(person), passing_(std::move(passing)) {}
+  int validateRecord() override {
+    if (!on) return BrowseManager::validateRecord();
+    const std::string name(person_.NAME.view());
+    ++tested[name];
+    return passing_.count(name) != 0 ? RecordOk : RecordFiltered;
+  }
+  bool on = false;
+  std::map<std::string, int> tested;
+
+ private:
+  const testing::Person& person_;
+  std::set<std::string> passing_;
+};
+
+// A record test that leaves the page short: the list is rebuilt from its top row, the
+// records before that row making up the rest, and no record is tested twice meanwhile.
+TEST_F(BrowseTest, ARecordTestThatLeavesThePageShortTestsEachRecordOnce) {
+  addTen();
+  const struct {
+    const char* name;
+    int downs;  // rows moved down before the test is switched on
+    std::set<std::string> passing;
+    Shown page;
+  } cases[] = {
+      {"from the first row", 0, {"P03", "P08"}, {"[P03]", "P08"}},
+      {"from a later row", 4, {"P01", "P04", "P09"}, {"P01", "P04", "[P09]"}},
+      {"none after the top row", 4, {"P01"}, {"[P01]"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    auto picking = std::make_unique<PickingBrowse>(person(), c.passing);
+    PickingBrowse& browse = *picking;
+    browse_ = std::move(picking);
+    window::HeadlessBackend script;
+    for (int i = 0; i < c.downs; ++i) script.key(window::DownKey);
+    Shown page;
+    script
+        .checkpoint("tested",
+                    [&](window::Window& w) {
+                      browse.on = true;
+                      wm().reset(true);
+                      page = shown(w);
+                    })
+        .click(kClose);
+    runList(script);
+    EXPECT_EQ(page, c.page);
+    for (const auto& [name, times] : browse.tested) EXPECT_EQ(times, 1) << name;
+    EXPECT_EQ(browse.tested.size(), 10u);
+  }
 }
 
 TEST_F(BrowseTest, AFileThatCannotBeOpenedShowsViewOpenErrorAndAnEmptyList) {
