@@ -22,6 +22,8 @@ namespace upkeep {
 namespace {
 
 constexpr std::uint8_t kCurrentForm = '1';
+// What an image usually takes besides its descriptor: its head, keys and memos.
+constexpr std::size_t kImageHeadRoom = 512;
 
 // ---- writing
 
@@ -181,6 +183,8 @@ std::int32_t writeImage(const files::FileDeclaration& file, std::vector<std::uin
   const std::string code = DriverUsed(file);
   if (code.empty()) return kImageDriverNotRegistered;
   ImageWriter out(image);
+  // Room for the descriptor and the usual head, so that the image is not moved as it grows.
+  image.reserve(file.descriptor().size() + kImageHeadRoom);
   out.byte(kCurrentForm);
   std::string paddedCode = code.substr(0, 3);
   paddedCode.resize(3, ' ');
@@ -262,9 +266,13 @@ std::int32_t ReadFormat(const files::FileDeclaration& file) {
 
 void storeImage(std::span<const std::uint8_t> image) {
   files::Memo& memo = UpgFormat();
-  std::string content(image.begin(), image.end());
-  if (memo.content().size() > content.size()) content += memo.content().substr(content.size());
-  const bool stored = memo.setBytes(content);
+  const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  std::string content;
+  if (memo.content().size() > bytes.size()) {
+    content.reserve(memo.content().size());
+    content.append(bytes).append(memo.content().substr(bytes.size()));
+  }
+  const bool stored = memo.setBytes(content.empty() ? bytes : std::string_view(content));
   assert(stored && "an image fits its memo");
   (void)stored;
 }

@@ -162,8 +162,8 @@ std::optional<CatalogueEntryRef> addOrCompare(files::FileDeclaration& file, std:
   if (debugLevels().detailTrace)
     detail("Found UPG : " + found.prefix + " " + std::to_string(version));
   if (!runtime::COMMAND("/LoadFast").empty()) return found;
-  const std::string_view storedView = UpgFormat().content();
-  const std::vector<std::uint8_t> stored(storedView.begin(), storedView.end());
+  const std::span<const std::uint8_t> storedBytes = bytesOf(UpgFormat().content());
+  const std::vector<std::uint8_t> stored(storedBytes.begin(), storedBytes.end());
   detail("About to call ReadFormat 4");
   const std::int32_t result = ReadFormat(file);
   if (debugLevels().fieldCopyDetail) WriteTrace("Readformat returned: " + std::to_string(result));

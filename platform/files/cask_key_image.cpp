@@ -59,12 +59,14 @@ std::string_view textOf(FieldType type, const unsigned char* bytes, std::size_t 
 }
 
 void appendText(std::string& out, std::string_view text, bool noCase) {
+  // Trailing spaces are cut before folding: folding keeps a space and never makes one, so the
+  // image is the same, and a padded field's blanks are not folded for nothing.
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   std::string folded;
   if (noCase) {
     folded = runtime::foldCase(text);
     text = folded;
   }
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   for (const char c : text) {
     if (c == '\x00' || c == '\x01') {
       out.push_back('\x01');

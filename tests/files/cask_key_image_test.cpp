@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/case_fold.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/standard_date.h"
 
@@ -229,6 +230,24 @@ TEST(CaskKeyImage, TextsComparePaddedAndCaseFolded) {
   for (const Case& c : cases)
     EXPECT_EQ(compareImages(image(c.a, c.noCase), image(c.b, c.noCase)), c.order)
         << c.a << " vs " << c.b;
+}
+
+// A NOCASE image holds exactly the case-sensitive image of the folded text, whatever stands
+// before the padding: images written by earlier versions must still be found.
+TEST(CaskKeyImage, NoCaseImagesAreTheImagesOfTheFoldedText) {
+  const char* const values[] = {
+      "",     "ab",     "aB c",         "\xC3\xA4",     "x\xC3\xA4 ",       "\xC4\xB1",
+      "\xC3", "a \xC3", "\xC3\xA4\x01", "\xE1\xBA\x9E", "\xF0\x9F\x98\x80", "s \xC3\x9F",
+  };
+  const FieldDef field = fieldOf(FieldType::String, 12);
+  for (const char* value : values) {
+    const std::string padded = text(value, 12, ' ');
+    const std::string folded = runtime::foldCase(padded);
+    const FieldDef foldedField =
+        fieldOf(FieldType::String, static_cast<std::uint32_t>(folded.size()));
+    EXPECT_EQ(imageOf(field, padded, true, false), imageOf(foldedField, folded, false, false))
+        << testing::PrintToString(std::string(value));
+  }
 }
 
 TEST(CaskKeyImage, ComponentsCompareInTurnWithoutRunningIntoEachOther) {
