@@ -45,6 +45,10 @@ int checkDataFileBytes(int fd, const std::string& osPath);
 // (no permission to write), 36 (not ours) or 90 (I/O failure or corruption), set.
 int openDataFile(sqlite::Connection& db, const std::string& osPath, bool write);
 
+// Whether a creation waits until the disk holds the new file and its name (Now), or leaves
+// that to a sync of the file and its folder that comes before anyone relies on it (Later).
+enum class CreationSync { Now, Later };
+
 // Creates a data file at `osPath`: built beside it under a temporary name and moved into place
 // only when complete, so a failure leaves nothing behind and no other process sees it half
 // made. `fill`, when given, writes what the new file holds besides its meta table (a first
@@ -53,7 +57,8 @@ int openDataFile(sqlite::Connection& db, const std::string& osPath, bool write);
 // missing, 5 when it is read-only, 90 for a refused write (a full disk), or what `fill` answered;
 // the error is set.
 int createDataFile(const std::string& osPath, bool& existed,
-                   const std::function<int(sqlite::Connection&)>& fill = {});
+                   const std::function<int(sqlite::Connection&)>& fill = {},
+                   CreationSync sync = CreationSync::Now);
 
 // Waits until the disk holds what was written to the data file open as `fd` at `osPath`, and
 // the entries of its folder (a journal removed beside it). 0, or the error (set).

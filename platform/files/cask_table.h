@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files/cask_checked_tables.h"
+#include "platform/files/cask_data_file.h"
 #include "platform/files/cask_kept_connections.h"
 #include "platform/files/cask_name.h"
 #include "platform/files/cask_sqlite.h"
@@ -62,8 +63,10 @@ class CaskTable {
   // left as it is. A missing data file is created with the table, and appears whole to other
   // processes. Returns 0; 3 a missing folder; 5 the table must be replaced while the file is
   // open elsewhere, or it may not be written; 36 an existing file that is not a data file of
-  // this driver; 90 a refused write. Sets the error state.
-  static int create(const CaskName& name, const CaskSchema& schema);
+  // this driver; 90 a refused write. Sets the error state. With `sync` Later, a new data file
+  // is not waited for (createDataFile); a table added to an existing file is.
+  static int create(const CaskName& name, const CaskSchema& schema,
+                    CreationSync sync = CreationSync::Now);
 
   // Opens the table for `mode` and compares the stored structure with `schema`. Returns 0, or
   // 46 with the table open when its keys must be rebuilt (APPEND, a failed BUILD); on any other
