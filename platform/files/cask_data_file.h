@@ -24,6 +24,10 @@ inline constexpr int kCaskFormatVersion = 1;
 // key finds again the pages it comes back to; and nothing of the file mapped, as SQLite drops a
 // mapping whenever another connection has changed the file and maps it again on the next read.
 inline constexpr char kCachePragmas[] = "PRAGMA cache_size=-16384; PRAGMA mmap_size=0";
+// The page cache of a file written without waiting for the disk (CaskTable::setDiskSync), such
+// as the new file of an upgrade: 64 MiB until the disk is waited for again, so that the key
+// build after a long copy finds the rows it reads still in memory instead of reading them back.
+inline constexpr char kUnsyncedCachePragma[] = "PRAGMA cache_size=-65536";
 // How long a statement waits for another connection's lock before it fails with 5.
 inline constexpr int kDefaultBusyMs = 10000;
 

@@ -723,14 +723,14 @@ int CaskTable::setDiskSync(bool on) {
   if (!db_) return driverError(kFileNotOpenErr, "the file is not open");
   if (on) return syncAgain();
   if (diskSyncOff_) return 0;
-  const int code = db_.exec("PRAGMA synchronous=OFF");
+  const int code = db_.exec(std::string("PRAGMA synchronous=OFF; ") + kUnsyncedCachePragma);
   if (code == 0) diskSyncOff_ = true;
   return code;
 }
 
 int CaskTable::syncAgain() {
   if (!diskSyncOff_) return 0;
-  const int code = db_.exec("PRAGMA synchronous=FULL");
+  const int code = db_.exec(std::string("PRAGMA synchronous=FULL; ") + kCachePragmas);
   if (code != 0) return code;
   diskSyncOff_ = false;
   // What the commits left to the system, and the removal of their journals, reach the disk

@@ -129,8 +129,8 @@ class CaskTable {
   // Whether commits wait until the disk holds their writes (on, as every open starts) or leave
   // them to the system (off), for a file nobody relies on until it is complete, such as the new
   // file of an upgrade: a process killed loses nothing, but a machine that stops may leave the
-  // file damaged. Turning it on again, or closing the file, syncs the file once. 0 or the error
-  // (set).
+  // file damaged. Turning it on again, or closing the file, syncs the file once. While it is
+  // off the file has a larger page cache (kUnsyncedCachePragma). 0 or the error (set).
   int setDiskSync(bool on);
 
   // Starts a transaction, waiting up to `waitSeconds` for other writers; 5 when none can be
