@@ -58,9 +58,18 @@ std::string_view textOf(FieldType type, const unsigned char* bytes, std::size_t 
   }
 }
 
+bool isAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 void appendText(std::string& out, std::string_view text, bool noCase) {
+  // An ASCII text is folded here as foldCase folds it, its letters a-z made A-Z, without a
+  // folded copy; any other text through foldCase.
+  const bool foldLetters = noCase && isAscii(text);
   std::string folded;
-  if (noCase) {
+  if (noCase && !foldLetters) {
     folded = runtime::foldCase(text);
     text = folded;
   }
@@ -70,7 +79,7 @@ void appendText(std::string& out, std::string_view text, bool noCase) {
       out.push_back('\x01');
       out.push_back(static_cast<char>(c + 1));
     } else {
-      out.push_back(c);
+      out.push_back(foldLetters && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     }
   }
   out.push_back('\x00');

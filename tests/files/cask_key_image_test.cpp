@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/case_fold.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/standard_date.h"
 
@@ -229,6 +230,36 @@ TEST(CaskKeyImage, TextsComparePaddedAndCaseFolded) {
   for (const Case& c : cases)
     EXPECT_EQ(compareImages(image(c.a, c.noCase), image(c.b, c.noCase)), c.order)
         << c.a << " vs " << c.b;
+}
+
+// The stored image of a NOCASE text is, byte for byte, its foldCase without trailing spaces,
+// with 00h and 01h escaped, then the terminator: ASCII and other texts alike.
+TEST(CaskKeyImage, NoCaseTextImagesAreTheirFoldedBytes) {
+  const FieldDef field = fieldOf(FieldType::String, 24);
+  const std::string texts[] = {
+      "plain ascii Text 09 ~{}",
+      "Stra\xC3\x9F"
+      "e \xC3\xA4\xC3\xB6\xC3\xBC abc",  // ß stays, umlauts fold
+      "\xC4\xB1i dotless",               // ı folds to I
+      "a\x01"
+      "b\x02z",
+      std::string("nul\0inside", 11),
+      "\xFF\xFEnot utf-8 az",
+      "trailing   ",
+      "",
+  };
+  for (const std::string& value : texts) {
+    SCOPED_TRACE(testing::PrintToString(value));
+    std::string folded = runtime::foldCase(value);
+    while (!folded.empty() && folded.back() == ' ') folded.pop_back();
+    std::string expected;
+    for (const char c : folded) {
+      if (c == '\0' || c == '\x01') expected += '\x01';
+      expected += c == '\0' || c == '\x01' ? static_cast<char>(c + 1) : c;
+    }
+    expected += '\0';
+    EXPECT_EQ(imageOf(field, text(value, 24, ' '), true, false), expected);
+  }
 }
 
 TEST(CaskKeyImage, ComponentsCompareInTurnWithoutRunningIntoEachOther) {
