@@ -89,10 +89,12 @@ std::uint64_t elementIndex(const ElementAt& at, const ElementAt& dims) {
   return index;
 }
 
-// Element `index` of `field` in the record `record`, or nothing when it lies outside the record.
-std::optional<FieldElement> elementOf(const FieldEntry& field, std::span<std::byte> record,
-                                      std::uint64_t index) {
-  FieldElement element;
+// Where element `index` of `field` lies: nothing when it is never read or written (a memo
+// without its buffer, a number, date or time of another size than its type's, a field placed
+// before the record).
+std::optional<RecordCopier::Place> placeOf(const FieldEntry& field, std::uint64_t index) {
+  RecordCopier::Place place;
+  FieldElement& element = place.element;
   element.type = field.TYPE;
   element.len = field.LEN;
   element.chars = field.CHARS;
@@ -101,36 +103,22 @@ std::optional<FieldElement> elementOf(const FieldEntry& field, std::span<std::by
   if (field.TYPE == kMemoEntryType) {
     if (!field.PTR) return std::nullopt;
     element.memo = field.PTR;
-    return element;
+    return place;
   }
-  // A number, date or time of another size than its type's is not read or written.
   const std::uint32_t fixed = runtime::fixedFieldSize(static_cast<runtime::FieldType>(field.TYPE));
-  if (fixed != 0 && fixed != field.LEN) return std::nullopt;
-  const std::uint64_t start = field.OFFSET - 1 + index * field.LEN;
-  if (field.OFFSET < 1 || start + field.LEN > record.size()) return std::nullopt;
-  element.bytes = reinterpret_cast<unsigned char*>(record.data() + start);
-  return element;
+  if ((fixed != 0 && fixed != field.LEN) || field.OFFSET < 1) return std::nullopt;
+  place.start = field.OFFSET - 1 + index * field.LEN;
+  return place;
 }
 
-// Element `index` of a destination field: converted from element `at` of `source`, or filled
-// as a new field's when there is no source or the source has no such element.
-void oneField(const RecordCopy& copy, const FieldEntry& destination, std::uint64_t index,
-              const FieldEntry* source, const ElementAt& at, std::span<std::byte> oldRecord,
-              std::span<std::byte> newRecord) {
-  const std::optional<FieldElement> target = elementOf(destination, newRecord, index);
-  if (!target) return;
-  std::optional<FieldElement> from;
-  if (source) {
-    bool inside = true;
-    for (std::size_t i = 0; i < at.size(); ++i) inside = inside && at[i] <= source->DIM[i];
-    if (inside) from = elementOf(*source, oldRecord, elementIndex(at, source->DIM));
-  }
-  bool valued = true;
-  if (from)
-    ConvertingField(*from, *target);
-  else
-    valued = ClearingField(*target, destination.NAME, copy.filePrefix);
-  if (copy.sql && valued) copy.sql->addField(destination, *target);
+// The element at `place` in `record`, or nothing when it lies outside the record.
+std::optional<FieldElement> elementAt(const RecordCopier::Place& place,
+                                      std::span<std::byte> record) {
+  FieldElement element = place.element;
+  if (element.memo) return element;
+  if (place.start + element.len > record.size()) return std::nullopt;
+  element.bytes = reinterpret_cast<unsigned char*>(record.data() + place.start);
+  return element;
 }
 
 }  // namespace
@@ -144,19 +132,9 @@ RecordCopier::RecordCopier(const RecordCopy& copy) : copy_(copy) {
     const Source found = findSource(copy, field);
     if (!found.field && debugLevels().detailTrace)
       WriteTrace("Unable to find Src field " + field.NAME);
-    steps_.push_back({&field, found.field, found.element});
-  }
-}
-
-void RecordCopier::copy(files::FileDeclaration& source, files::FileDeclaration& destination) const {
-  if (debugLevels().inOutTrace) WriteTrace("CopyRec IN.");
-  const std::span<std::byte> oldRecord = source.record();
-  const std::span<std::byte> newRecord = destination.record();
-  for (const Step& step : steps_) {
-    const FieldEntry& field = *step.destination;
     ElementAt at{1, 1, 1, 1};
     if (field.DIM[0] == 1 && field.DIM[1] == 1 && field.DIM[2] == 1 && field.DIM[3] == 1) {
-      oneField(copy_, field, 0, step.source, step.element.value_or(at), oldRecord, newRecord);
+      addElement(field, 0, found.field, found.element.value_or(at));
       continue;
     }
     for (at[0] = 1; at[0] <= field.DIM[0]; ++at[0])
@@ -165,9 +143,41 @@ void RecordCopier::copy(files::FileDeclaration& source, files::FileDeclaration& 
           for (at[3] = 1; at[3] <= field.DIM[3]; ++at[3]) {
             const std::uint64_t index = elementIndex(at, field.DIM);
             // An alternate name of one old element feeds the first element only.
-            const FieldEntry* from = step.element && index != 0 ? nullptr : step.source;
-            oneField(copy_, field, index, from, step.element.value_or(at), oldRecord, newRecord);
+            const FieldEntry* from = found.element && index != 0 ? nullptr : found.field;
+            addElement(field, index, from, found.element.value_or(at));
           }
+  }
+}
+
+void RecordCopier::addElement(const FieldEntry& destination, std::uint64_t index,
+                              const FieldEntry* source, const std::array<std::int32_t, 4>& at) {
+  const std::optional<Place> target = placeOf(destination, index);
+  if (!target) return;
+  std::optional<Place> from;
+  if (source) {
+    bool inside = true;
+    for (std::size_t i = 0; i < at.size(); ++i) inside = inside && at[i] <= source->DIM[i];
+    if (inside) from = placeOf(*source, elementIndex(at, source->DIM));
+  }
+  elements_.push_back({&destination, *target, from});
+}
+
+void RecordCopier::copy(files::FileDeclaration& source, files::FileDeclaration& destination) const {
+  if (debugLevels().inOutTrace) WriteTrace("CopyRec IN.");
+  const std::span<std::byte> oldRecord = source.record();
+  const std::span<std::byte> newRecord = destination.record();
+  for (const Element& element : elements_) {
+    const std::optional<FieldElement> target = elementAt(element.target, newRecord);
+    if (!target) continue;
+    const std::optional<FieldElement> from =
+        element.source ? elementAt(*element.source, oldRecord) : std::nullopt;
+    // Converted from the source element, or filled as a new field's when there is none.
+    bool valued = true;
+    if (from)
+      ConvertingField(*from, *target);
+    else
+      valued = ClearingField(*target, element.destination->NAME, copy_.filePrefix);
+    if (copy_.sql && valued) copy_.sql->addField(*element.destination, *target);
   }
   if (copy_.sql) {
     copy_.sql->addDateTimePairs();

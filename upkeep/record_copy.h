@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "upkeep/declaration_reader.h"
+#include "upkeep/field_conversion.h"
 #include "upkeep/registration_tables.h"
 
 namespace upkeep {
@@ -36,8 +37,9 @@ struct RecordCopy {
   SqlInsertLists* sql = nullptr;
 };
 
-// The copy of the records of one upgrade: the source of every destination field is found once,
-// when it is made, since DST, SRC and AFN stay the same for the whole upgrade.
+// The copy of the records of one upgrade: the source of every destination element, and where
+// both lie, are found once, when it is made, since DST, SRC and AFN stay the same for the whole
+// upgrade.
 class RecordCopier {
  public:
   // `copy` and the lists it names must outlive the copier.
@@ -46,16 +48,27 @@ class RecordCopier {
   // CopyRec of one record.
   void copy(files::FileDeclaration& source, files::FileDeclaration& destination) const;
 
- private:
-  // One destination field and where its value comes from.
-  struct Step {
-    const FieldEntry* destination = nullptr;
-    const FieldEntry* source = nullptr;                  // nullptr: the field is new
-    std::optional<std::array<std::int32_t, 4>> element;  // one element of an old array feeds it
+  // Where one element of a field lies: its memo, or its bytes from `start` in the record.
+  struct Place {
+    FieldElement element;  // `bytes` unset
+    std::uint64_t start = 0;
   };
 
+ private:
+  // One element of a destination field and the element of the old record its value comes
+  // from; none when the field is new or the old array has no such element.
+  struct Element {
+    const FieldEntry* destination = nullptr;
+    Place target;
+    std::optional<Place> source;
+  };
+
+  // Adds element `index` of `destination`, fed by element `at` of `source` (nullptr: none).
+  void addElement(const FieldEntry& destination, std::uint64_t index, const FieldEntry* source,
+                  const std::array<std::int32_t, 4>& at);
+
   const RecordCopy& copy_;
-  std::vector<Step> steps_;
+  std::vector<Element> elements_;  // in the order the fields and their elements are written
 };
 
 // Copies the record in the record buffer (and memos) of `source` into the record buffer (and

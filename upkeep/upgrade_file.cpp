@@ -379,7 +379,14 @@ bool FileUpgrade::newFile() {
     if (upgradeStepFault(UpgradeStep::Remove) == 0) files::REMOVE(file_);
     const int removed = runtime::ERRORCODE();
     if (removed == 0 || removed == runtime::FileNotFoundErr) {
-      if (upgradeStepFault(UpgradeStep::Create) == 0) files::CREATE(file_);
+      if (upgradeStepFault(UpgradeStep::Create) == 0) {
+        // A new file synced once it is complete (finish()) need not wait for the disk before.
+        if (unsyncedNewFile()) {
+          files::createUnsynced(file_);
+        } else {
+          files::CREATE(file_);
+        }
+      }
     }
     if (runtime::ERRORCODE() != 0) {
       const std::string text = "Upkeep: " + messageText("M6") + runtime::CLIP(files::NAME(file_)) +

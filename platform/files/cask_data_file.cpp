@@ -248,7 +248,8 @@ int openDataFile(sqlite::Connection& db, const std::string& osPath, bool write) 
 }
 
 int createDataFile(const std::string& osPath, bool& existed,
-                   const std::function<int(sqlite::Connection&)>& fill) {
+                   const std::function<int(sqlite::Connection&)>& fill, CreationSync sync) {
+  const bool wait = sync == CreationSync::Now;
   existed = false;
   removeCreationLeftovers(osPath);
   std::string temporary;
@@ -262,10 +263,10 @@ int createDataFile(const std::string& osPath, bool& existed,
     if (code == 0) code = writeMarkedFile(db, temporary, fill);
     // The long wait for the disk comes while the file still carries the creation's mark, so
     // that a creation killed meanwhile leaves a file the next open can tell for a leftover.
-    if (code == 0 && fdatasync(fd) != 0) code = systemError(errno);
+    if (code == 0 && wait && fdatasync(fd) != 0) code = systemError(errno);
     if (code == 0) code = markAsDataFile(db);
   }
-  if (code == 0 && fdatasync(fd) != 0) code = systemError(errno);
+  if (code == 0 && wait && fdatasync(fd) != 0) code = systemError(errno);
   if (code == 0 &&
       renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, osPath.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno == EEXIST) {
@@ -276,7 +277,7 @@ int createDataFile(const std::string& osPath, bool& existed,
   }
   unlink(temporary.c_str());
   close(fd);
-  if (code == 0 && !existed) syncFolder(osPath);
+  if (code == 0 && !existed && wait) syncFolder(osPath);
   return code;
 }
 

@@ -24,6 +24,10 @@ inline constexpr int kCaskFormatVersion = 1;
 // key finds again the pages it comes back to; and nothing of the file mapped, as SQLite drops a
 // mapping whenever another connection has changed the file and maps it again on the next read.
 inline constexpr char kCachePragmas[] = "PRAGMA cache_size=-16384; PRAGMA mmap_size=0";
+// The page cache of a file written without waiting for the disk (CaskTable::setDiskSync), such
+// as the new file of an upgrade: 64 MiB until the disk is waited for again, so that the key
+// build after a long copy finds the rows it reads still in memory instead of reading them back.
+inline constexpr char kUnsyncedCachePragma[] = "PRAGMA cache_size=-65536";
 // How long a statement waits for another connection's lock before it fails with 5.
 inline constexpr int kDefaultBusyMs = 10000;
 
@@ -45,6 +49,10 @@ int checkDataFileBytes(int fd, const std::string& osPath);
 // (no permission to write), 36 (not ours) or 90 (I/O failure or corruption), set.
 int openDataFile(sqlite::Connection& db, const std::string& osPath, bool write);
 
+// Whether a creation waits until the disk holds the new file and its name (Now), or leaves
+// that to a sync of the file and its folder that comes before anyone relies on it (Later).
+enum class CreationSync { Now, Later };
+
 // Creates a data file at `osPath`: built beside it under a temporary name and moved into place
 // only when complete, so a failure leaves nothing behind and no other process sees it half
 // made. `fill`, when given, writes what the new file holds besides its meta table (a first
@@ -53,7 +61,8 @@ int openDataFile(sqlite::Connection& db, const std::string& osPath, bool write);
 // missing, 5 when it is read-only, 90 for a refused write (a full disk), or what `fill` answered;
 // the error is set.
 int createDataFile(const std::string& osPath, bool& existed,
-                   const std::function<int(sqlite::Connection&)>& fill = {});
+                   const std::function<int(sqlite::Connection&)>& fill = {},
+                   CreationSync sync = CreationSync::Now);
 
 // Waits until the disk holds what was written to the data file open as `fd` at `osPath`, and
 // the entries of its folder (a journal removed beside it). 0, or the error (set).

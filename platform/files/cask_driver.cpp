@@ -284,6 +284,9 @@ class CaskDriver final : public FileDriver {
   int create(FileDeclaration& file, const std::string& name) override {
     return CaskTable::create(parseCaskName(name), caskSchemaOf(file));
   }
+  int createUnsynced(FileDeclaration& file, const std::string& name) override {
+    return CaskTable::create(parseCaskName(name), caskSchemaOf(file), CreationSync::Later);
+  }
   int remove(FileDeclaration&, const std::string& name) override {
     return removeCaskTable(parseCaskName(name));
   }

@@ -58,12 +58,21 @@ std::string_view textOf(FieldType type, const unsigned char* bytes, std::size_t 
   }
 }
 
+bool isAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 void appendText(std::string& out, std::string_view text, bool noCase) {
   // Trailing spaces are cut before folding: folding keeps a space and never makes one, so the
-  // image is the same, and a padded field's blanks are not folded for nothing.
+  // image is the same, and a padded field's blanks are not folded for nothing. An ASCII text
+  // is folded here as foldCase folds it, its letters a-z made A-Z, without a folded copy; any
+  // other text through foldCase.
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  const bool foldLetters = noCase && isAscii(text);
   std::string folded;
-  if (noCase) {
+  if (noCase && !foldLetters) {
     folded = runtime::foldCase(text);
     text = folded;
   }
@@ -72,7 +81,7 @@ void appendText(std::string& out, std::string_view text, bool noCase) {
       out.push_back('\x01');
       out.push_back(static_cast<char>(c + 1));
     } else {
-      out.push_back(c);
+      out.push_back(foldLetters && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     }
   }
   out.push_back('\x00');

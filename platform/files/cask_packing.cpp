@@ -57,6 +57,21 @@ const unsigned char* nextLongRun(const unsigned char* p, const unsigned char* en
   return end;
 }
 
+// `end` moved back over the zero bytes that end [begin, end). Blocks of 64 bytes are looked at
+// first, their words or'ed together, so a long zero tail costs a few instructions per block.
+const unsigned char* withoutZeroTail(const unsigned char* begin, const unsigned char* end) {
+  constexpr std::ptrdiff_t kBlock = 64;
+  while (end - begin >= kBlock) {
+    std::uint64_t any = 0;
+    for (std::ptrdiff_t at = 8; at <= kBlock; at += 8) any |= loadWord(end - at);
+    if (any != 0) break;
+    end -= kBlock;
+  }
+  while (end - begin >= 8 && loadWord(end - 8) == 0) end -= 8;
+  while (end != begin && end[-1] == 0) --end;
+  return end;
+}
+
 void appendLiteral(std::string& out, const unsigned char* p, std::size_t n) {
   while (n > 0) {
     const std::size_t chunk = n < kMaxLiteral ? n : kMaxLiteral;
@@ -84,10 +99,8 @@ void packBytes(std::string_view bytes, std::string& out) {
   out.clear();
   out.reserve(bytes.size() + bytes.size() / kMaxLiteral + 8);
   const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
-  const unsigned char* end = begin + bytes.size();
   // The zero tail is implied.
-  while (end - begin >= 8 && loadWord(end - 8) == 0) end -= 8;
-  while (end != begin && end[-1] == 0) --end;
+  const unsigned char* end = withoutZeroTail(begin, begin + bytes.size());
   // Runs shorter than kMinRun stay inside literals. A run found begins where a run of its own
   // byte begins, since the bytes before it start no long run.
   const unsigned char* literal = begin;

@@ -194,14 +194,15 @@ std::string keyIndexSql(const std::string& schema, const std::string& table, int
          "_" + column + " ON " + table + "(" + column + ")";
 }
 
-int CaskTable::create(const CaskName& name, const CaskSchema& schema) {
+int CaskTable::create(const CaskName& name, const CaskSchema& schema, CreationSync sync) {
   runtime::clearError();
   int code = probePath(name.file);
   // Another process made the file since it was found missing: what it holds is its own.
   bool lostRace = false;
   if (code == runtime::FileNotFoundErr) {
-    code = createDataFile(name.file, lostRace,
-                          [&](sqlite::Connection& db) { return addTable(db, name.table, schema); });
+    code = createDataFile(
+        name.file, lostRace,
+        [&](sqlite::Connection& db) { return addTable(db, name.table, schema); }, sync);
     if (code != 0 || !lostRace) return code;
   } else if (code != 0) {
     return driverError(code, "the data file cannot be reached");
@@ -722,14 +723,14 @@ int CaskTable::setDiskSync(bool on) {
   if (!db_) return driverError(kFileNotOpenErr, "the file is not open");
   if (on) return syncAgain();
   if (diskSyncOff_) return 0;
-  const int code = db_.exec("PRAGMA synchronous=OFF");
+  const int code = db_.exec(std::string("PRAGMA synchronous=OFF; ") + kUnsyncedCachePragma);
   if (code == 0) diskSyncOff_ = true;
   return code;
 }
 
 int CaskTable::syncAgain() {
   if (!diskSyncOff_) return 0;
-  const int code = db_.exec("PRAGMA synchronous=FULL");
+  const int code = db_.exec(std::string("PRAGMA synchronous=FULL; ") + kCachePragmas);
   if (code != 0) return code;
   diskSyncOff_ = false;
   // What the commits left to the system, and the removal of their journals, reach the disk

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files/cask_checked_tables.h"
+#include "platform/files/cask_data_file.h"
 #include "platform/files/cask_kept_connections.h"
 #include "platform/files/cask_name.h"
 #include "platform/files/cask_sqlite.h"
@@ -62,8 +63,10 @@ class CaskTable {
   // left as it is. A missing data file is created with the table, and appears whole to other
   // processes. Returns 0; 3 a missing folder; 5 the table must be replaced while the file is
   // open elsewhere, or it may not be written; 36 an existing file that is not a data file of
-  // this driver; 90 a refused write. Sets the error state.
-  static int create(const CaskName& name, const CaskSchema& schema);
+  // this driver; 90 a refused write. Sets the error state. With `sync` Later, a new data file
+  // is not waited for (createDataFile); a table added to an existing file is.
+  static int create(const CaskName& name, const CaskSchema& schema,
+                    CreationSync sync = CreationSync::Now);
 
   // Opens the table for `mode` and compares the stored structure with `schema`. Returns 0, or
   // 46 with the table open when its keys must be rebuilt (APPEND, a failed BUILD); on any other
@@ -126,8 +129,8 @@ class CaskTable {
   // Whether commits wait until the disk holds their writes (on, as every open starts) or leave
   // them to the system (off), for a file nobody relies on until it is complete, such as the new
   // file of an upgrade: a process killed loses nothing, but a machine that stops may leave the
-  // file damaged. Turning it on again, or closing the file, syncs the file once. 0 or the error
-  // (set).
+  // file damaged. Turning it on again, or closing the file, syncs the file once. While it is
+  // off the file has a larger page cache (kUnsyncedCachePragma). 0 or the error (set).
   int setDiskSync(bool on);
 
   // Starts a transaction, waiting up to `waitSeconds` for other writers; 5 when none can be

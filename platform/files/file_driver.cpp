@@ -123,6 +123,11 @@ void CREATE(FileDeclaration& file) {
   if (FileDriver* driver = closedFileDriver(file, true)) driver->create(file, file.currentName());
 }
 
+void createUnsynced(FileDeclaration& file) {
+  if (FileDriver* driver = closedFileDriver(file, true))
+    driver->createUnsynced(file, file.currentName());
+}
+
 void CLOSE(FileDeclaration& file) {
   runtime::clearError();
   OpenState& state = file.openState();

@@ -93,6 +93,11 @@ class FileDriver {
   virtual int open(FileDeclaration& file, const std::string& name, const AccessMode& mode,
                    std::unique_ptr<DriverFile>& handle) = 0;
   virtual int create(FileDeclaration& file, const std::string& name) = 0;
+  // As create(), for a file that is synced before anyone relies on it (createUnsynced): a
+  // driver whose creation waits for the disk may leave that wait to the sync.
+  virtual int createUnsynced(FileDeclaration& file, const std::string& name) {
+    return create(file, name);
+  }
   virtual int remove(FileDeclaration& file, const std::string& name) = 0;
   virtual int rename(FileDeclaration& file, const std::string& name, const std::string& target) = 0;
   virtual int copy(FileDeclaration& file, const std::string& name, const std::string& target) = 0;
@@ -118,6 +123,11 @@ void OPEN(FileDeclaration& file, int mode = 0x22);
 void SHARE(FileDeclaration& file, int mode = 0x42);
 // Creates the file from the declaration under its current name and owner.
 void CREATE(FileDeclaration& file);
+// CREATE for a file nobody relies on until it is synced: one written with DISKSYNC=off and
+// synced by DISKSYNC=on, which also syncs its folder, before it is used (the new file of an
+// upgrade, which its marker disowns until then). The creation need not wait for the disk; a
+// machine that stops before that sync may leave the file damaged or missing.
+void createUnsynced(FileDeclaration& file);
 // Closes the file (rolling back its open transaction); a closed FILE is left alone.
 void CLOSE(FileDeclaration& file);
 // Removes, renames or copies the FILE's file (it must be closed). A target that exists is not

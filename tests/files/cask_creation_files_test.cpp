@@ -303,5 +303,49 @@ TEST(CreationRace, TwoFirstStartsTogetherBothOpenTheFile) {
   }
 }
 
+// A creation left to a later sync, for a file written with DISKSYNC=off (the new file of an
+// upgrade), waits for no disk and makes the file CREATE makes; DISKSYNC=on then waits for the
+// disk, as CREATE itself does.
+TEST(CreationSync, ACreationLeftToALaterSyncWaitsOnlyAtDiskSyncOn) {
+  support::ScratchFolder folder;
+  bool waited = false;
+  auto created = declare(kPersonSpec, folder.file("created.dat"));
+  atNextDiskWait([&] { waited = true; });
+  CREATE(*created);
+  ASSERT_EQ(ERRORCODE(), 0) << runtime::FILEERROR();
+  EXPECT_TRUE(waited) << "CREATE did not wait for the disk";
+
+  waited = false;
+  auto people = declare(kPersonSpec, folder.file("people.dat"));
+  atNextDiskWait([&] { waited = true; });
+  createUnsynced(*people);
+  ASSERT_EQ(ERRORCODE(), 0) << runtime::FILEERROR();
+  EXPECT_FALSE(waited) << "the creation waited for the disk";
+  OPEN(*people, 0x12);
+  ASSERT_EQ(ERRORCODE(), 0) << runtime::FILEERROR();
+  SEND(*people, "DISKSYNC=OFF");
+  setPerson(*people, 7, "Ann", "Oslo", 1.5);
+  ADD(*people);
+  ASSERT_EQ(ERRORCODE(), 0) << runtime::FILEERROR();
+  EXPECT_FALSE(waited) << "a write with DISKSYNC=off waited for the disk";
+  SEND(*people, "DISKSYNC=ON");
+  EXPECT_EQ(ERRORCODE(), 0) << runtime::FILEERROR();
+  EXPECT_TRUE(waited) << "DISKSYNC=on did not wait for the disk";
+  atNextDiskWait({});
+  CLOSE(*people);
+
+  // The file is a data file as CREATE makes it, with its record.
+  OPEN(*people, 0x42);
+  ASSERT_EQ(ERRORCODE(), 0) << runtime::FILEERROR();
+  EXPECT_EQ(RECORDS(*people), 1);
+  SET(*people);
+  NEXT(*people);
+  EXPECT_EQ(ERRORCODE(), 0);
+  EXPECT_EQ(person(*people).ID.value(), 7);
+  CLOSE(*people);
+  EXPECT_EQ(readFile(folder.file("people.dat")).substr(0, 16),
+            std::string("SQLite format 3\0", 16));
+}
+
 }  // namespace
 }  // namespace files::test

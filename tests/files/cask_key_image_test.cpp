@@ -250,6 +250,36 @@ TEST(CaskKeyImage, NoCaseImagesAreTheImagesOfTheFoldedText) {
   }
 }
 
+// The stored image of a NOCASE text is, byte for byte, its foldCase without trailing spaces,
+// with 00h and 01h escaped, then the terminator: ASCII and other texts alike.
+TEST(CaskKeyImage, NoCaseTextImagesAreTheirFoldedBytes) {
+  const FieldDef field = fieldOf(FieldType::String, 24);
+  const std::string texts[] = {
+      "plain ascii Text 09 ~{}",
+      "Stra\xC3\x9F"
+      "e \xC3\xA4\xC3\xB6\xC3\xBC abc",  // ß stays, umlauts fold
+      "\xC4\xB1i dotless",               // ı folds to I
+      "a\x01"
+      "b\x02z",
+      std::string("nul\0inside", 11),
+      "\xFF\xFEnot utf-8 az",
+      "trailing   ",
+      "",
+  };
+  for (const std::string& value : texts) {
+    SCOPED_TRACE(testing::PrintToString(value));
+    std::string folded = runtime::foldCase(value);
+    while (!folded.empty() && folded.back() == ' ') folded.pop_back();
+    std::string expected;
+    for (const char c : folded) {
+      if (c == '\0' || c == '\x01') expected += '\x01';
+      expected += c == '\0' || c == '\x01' ? static_cast<char>(c + 1) : c;
+    }
+    expected += '\0';
+    EXPECT_EQ(imageOf(field, text(value, 24, ' '), true, false), expected);
+  }
+}
+
 TEST(CaskKeyImage, ComponentsCompareInTurnWithoutRunningIntoEachOther) {
   // A key of (STRING(6) NOCASE, LONG descending, DATE): the text image ends before the next
   // component, so "ab" with a large number still sorts before "abc".

@@ -123,6 +123,14 @@ TEST(CaskPacking, PacksAsTheByteByByteFormDoes) {
   inputs.push_back(record);
   for (std::size_t cut = 0; cut <= 24; ++cut)
     inputs.push_back(std::string(cut, 'x') + std::string(cut % 9, '\0'));
+  // Long zero tails, looked at in blocks: one byte that ends the kept bytes, at every place
+  // across the last blocks, in buffers of several lengths.
+  for (const std::size_t size : {63u, 64u, 65u, 200u, 1000u, 10800u})
+    for (std::size_t at = size > 300 ? size - 300 : 0; at < size; ++at) {
+      std::string bytes(size, '\0');
+      bytes[at] = static_cast<char>(at % 2 == 0 ? 'k' : '\x01');
+      inputs.push_back(bytes);
+    }
   std::string packed;
   for (const std::string& bytes : inputs) {
     packBytes(bytes, packed);

@@ -164,6 +164,35 @@ TEST_F(RecordCopyTest, AlternateNamesFindRenamedFieldsAndElementsOfOldArrays) {
   }
 }
 
+// The copier of an upgrade is made once and copies every record: each new record is what a
+// copy of that record alone makes, whatever the records before it held.
+TEST_F(RecordCopyTest, ACopierMadeOnceCopiesEachRecordAsACopyOfItAloneDoes) {
+  RecordCopy copy;
+  copy.DST = &dst;
+  copy.SRC = &src;
+  const std::vector<AlternateFieldName> alternates = {{"PRO:THIRD", "PRO:TOTALS[2,1]"}};
+  copy.AFN = alternates;
+  copy.filePrefix = "PRO";
+  const RecordCopier copier(copy);
+  for (int record = 0; record < 3; ++record) {
+    OldRecord& old = oldRecord();
+    old.ID = 1000 * record;
+    old.NAME = record == 1 ? "" : "Name " + std::to_string(record);
+    old.AMOUNT = Decimal::parse(record == 2 ? "-7.25" : "0.5");
+    for (int i = 0; i < 5; ++i) old.SCORES[i] = static_cast<std::int16_t>(record * i);
+    old.TOTALS[1][0] = 7 * record;
+    old.STAMP = record == 0 ? "19991231" : "2024";
+    copier.copy(oldFile, newFile);
+    const std::vector<std::byte> once(newFile.record().begin(), newFile.record().end());
+    std::memset(newFile.record().data(), 0xA5, newFile.record().size());
+    CopyRec(copy, oldFile, newFile);
+    EXPECT_TRUE(std::equal(once.begin(), once.end(), newFile.record().begin())) << record;
+    EXPECT_EQ(newRecord().ID.value(), static_cast<std::int16_t>(1000 * record)) << record;
+    EXPECT_EQ(newRecord().THIRD.value(), 7 * record) << record;
+    EXPECT_EQ(newRecord().SCORES[4].value(), 4 * record) << record;
+  }
+}
+
 struct MemoRecord {
   runtime::Long ID;
 };
