@@ -274,29 +274,30 @@ void BrowseManager::planQueueRecord() {
     const runtime::FieldDef* to = queue_->layout().field(m.queueField);
     if (!to) continue;
     if (m.fileField > recordFields) {
-      if (file_->memo(m.fileField - recordFields)) fieldCopies_.push_back({m.fileField, to, false});
+      if (file_->memo(m.fileField - recordFields))
+        fieldCopies_.push_back({m.fileField, nullptr, to, false});
       continue;
     }
     const runtime::FieldDef* from = fileLayout.field(m.fileField);
-    if (from) fieldCopies_.push_back({m.fileField, to, sameBytes(*from, *to)});
+    if (from) fieldCopies_.push_back({m.fileField, from, to, sameBytes(*from, *to)});
   }
   fieldCopiesPlanned_ = true;
 }
 
 void BrowseManager::setQueueRecord() {
   if (!fieldCopiesPlanned_) planQueueRecord();
-  const runtime::RecordLayout& fileLayout = file_->layout();
-  const int recordFields = static_cast<int>(fileLayout.fieldCount());
+  const int recordFields = static_cast<int>(file_->layout().fieldCount());
   std::byte* row = queue_->bufferBytes().data();
+  const std::byte* record = file_->record().data();
   for (const FieldCopy& c : fieldCopies_) {
-    if (c.fileField > recordFields) {
+    if (c.from == nullptr) {
       auto target = runtime::boundField(*c.to, row);
       if (target) target->set(BoundMemo(*file_->memo(c.fileField - recordFields)).get());
       continue;
     }
-    const runtime::FieldDef& from = *fileLayout.field(c.fileField);
+    const runtime::FieldDef& from = *c.from;
     if (c.sameBytes) {
-      std::memcpy(row + c.to->offset, file_->record().data() + from.offset, c.to->totalSize());
+      std::memcpy(row + c.to->offset, record + from.offset, c.to->totalSize());
     } else if (auto source = runtime::boundField(from, file_->record().data())) {
       if (auto target = runtime::boundField(*c.to, row)) target->set(source->get());
     }

@@ -229,9 +229,10 @@ class BrowseManager : public WindowComponent, public ToolbarTarget, private wind
     int queueField;
   };
   // How setQueueRecord fills a row field: a file field's bytes as they are (`sameBytes`),
-  // converted, or a memo's text (a `fileField` beyond the record's fields).
+  // converted, or a memo's text (a `fileField` beyond the record's fields, `from` null).
   struct FieldCopy {
     int fileField;
+    const runtime::FieldDef* from;
     const runtime::FieldDef* to;
     bool sameBytes;
   };
