@@ -225,14 +225,20 @@ int BrowseManager::fileFieldOf(int queueField) const {
 
 int BrowseManager::pageSize() const {
   const window::Window* w = wm_ ? wm_->window() : window::currentWindow();
-  return w ? std::max(1, w->propertyNumber(list_, window::PropItems)) : 1;
+  if (!w) return 1;
+  // The rows the list shows, read from it as a number (its PropItems gives them as text).
+  if (const window::Control* c = w->control(list_); c && c->hasList())
+    return std::max(1, c->list.visibleRows(c->at));
+  return std::max(1, w->propertyNumber(list_, window::PropItems));
 }
 
 std::string BrowseManager::positionOf(int row) const {
   return positionIn(queue_->row(static_cast<std::size_t>(row)));
 }
 
-std::string BrowseManager::rowPosition(const Row& row) const { return positionIn(row.bytes); }
+std::string BrowseManager::rowPosition(const Row& row) const {
+  return positionIn({row.bytes.get(), queue_->layout().recordSize()});
+}
 
 std::string BrowseManager::positionIn(std::span<const std::byte> entry) const {
   const runtime::FieldDef& place =
@@ -246,15 +252,19 @@ std::string BrowseManager::positionIn(std::span<const std::byte> entry) const {
   return std::string(reinterpret_cast<const char*>(at) + kPositionLength, length);
 }
 
-std::vector<BrowseManager::Row> BrowseManager::currentRows(int first, int last) const {
+std::vector<BrowseManager::Row> BrowseManager::currentRows(int first, int last) {
   std::vector<Row> out;
   last = std::min(last, rows());
   out.reserve(static_cast<std::size_t>(std::max(last - first + 1, 0)));
-  for (int r = std::max(first, 1); r <= last; ++r) {
-    const auto bytes = queue_->row(static_cast<std::size_t>(r));
-    out.push_back(Row{{bytes.begin(), bytes.end()}});
-  }
+  for (int r = std::max(first, 1); r <= last; ++r)
+    out.push_back(rowOf(queue_->row(static_cast<std::size_t>(r))));
   return out;
+}
+
+BrowseManager::Row BrowseManager::rowOf(std::span<const std::byte> bytes) {
+  Row row{queue_->spareEntry()};
+  std::memcpy(row.bytes.get(), bytes.data(), bytes.size());
+  return row;
 }
 
 void BrowseManager::storePosition(std::byte* entry) {
@@ -275,29 +285,30 @@ void BrowseManager::planQueueRecord() {
     const runtime::FieldDef* to = queue_->layout().field(m.queueField);
     if (!to) continue;
     if (m.fileField > recordFields) {
-      if (file_->memo(m.fileField - recordFields)) fieldCopies_.push_back({m.fileField, to, false});
+      if (file_->memo(m.fileField - recordFields))
+        fieldCopies_.push_back({m.fileField, nullptr, to, false});
       continue;
     }
     const runtime::FieldDef* from = fileLayout.field(m.fileField);
-    if (from) fieldCopies_.push_back({m.fileField, to, sameBytes(*from, *to)});
+    if (from) fieldCopies_.push_back({m.fileField, from, to, sameBytes(*from, *to)});
   }
   fieldCopiesPlanned_ = true;
 }
 
 void BrowseManager::setQueueRecord() {
   if (!fieldCopiesPlanned_) planQueueRecord();
-  const runtime::RecordLayout& fileLayout = file_->layout();
-  const int recordFields = static_cast<int>(fileLayout.fieldCount());
+  const int recordFields = static_cast<int>(file_->layout().fieldCount());
   std::byte* row = queue_->bufferBytes().data();
+  const std::byte* record = file_->record().data();
   for (const FieldCopy& c : fieldCopies_) {
-    if (c.fileField > recordFields) {
+    if (c.from == nullptr) {
       auto target = runtime::boundField(*c.to, row);
       if (target) target->set(BoundMemo(*file_->memo(c.fileField - recordFields)).get());
       continue;
     }
-    const runtime::FieldDef& from = *fileLayout.field(c.fileField);
+    const runtime::FieldDef& from = *c.from;
     if (c.sameBytes) {
-      std::memcpy(row + c.to->offset, file_->record().data() + from.offset, c.to->totalSize());
+      std::memcpy(row + c.to->offset, record + from.offset, c.to->totalSize());
     } else if (auto source = runtime::boundField(from, file_->record().data())) {
       if (auto target = runtime::boundField(*c.to, row)) target->set(source->get());
     }
@@ -334,14 +345,7 @@ std::vector<BrowseManager::Row> BrowseManager::readRows(bool forward, int count)
     std::memcpy(queue_->bufferBytes().data(), blankRow_.data(), blankRow_.size());  // CLEAR
     setQueueRecord();
     storePosition(queue_->bufferBytes().data());
-    const std::span<std::byte> bytes = queue_->bufferBytes();
-    Row row;
-    if (!spareRows_.empty()) {
-      row = std::move(spareRows_.back());
-      spareRows_.pop_back();
-    }
-    row.bytes.assign(bytes.begin(), bytes.end());
-    out.push_back(std::move(row));
+    out.push_back(rowOf(queue_->bufferBytes()));
   });
   if (!forward) std::reverse(out.begin(), out.end());
   return out;
@@ -355,13 +359,14 @@ bool BrowseManager::onFirstPage(const std::string& at) {
   return found;
 }
 
-void BrowseManager::replaceRows(const std::vector<Row>& rows, int selected) {
+void BrowseManager::replaceRows(std::vector<Row> rows, int selected) {
   queue_->FREE();
-  for (const Row& r : rows) queue_->append(r.bytes);
   // The buffer holds the last row, as when each row went in through it.
   if (!rows.empty()) {
-    std::memcpy(queue_->bufferBytes().data(), rows.back().bytes.data(), rows.back().bytes.size());
+    std::memcpy(queue_->bufferBytes().data(), rows.back().bytes.get(),
+                queue_->bufferBytes().size());
   }
+  for (Row& r : rows) queue_->adopt(std::move(r.bytes));
   loaded_ = true;
   filledPage_ = pageSize();
   if (window::Window* w = wm_->window()) {
@@ -373,8 +378,7 @@ void BrowseManager::replaceRows(const std::vector<Row>& rows, int selected) {
 }
 
 void BrowseManager::show(std::vector<Row> rows, int selected) {
-  replaceRows(rows, selected);
-  spareRows_ = std::move(rows);
+  replaceRows(std::move(rows), selected);
   updateBuffer();
   updateControls();
 }
@@ -383,9 +387,8 @@ int BrowseManager::addEditRow() {
   std::vector<Row> rows = currentRows();
   queue_->CLEAR();
   setQueueRecord();
-  const std::span<std::byte> bytes = queue_->bufferBytes();
   const int at = rows.empty() ? 1 : std::max(selectedRow(), 1) + 1;
-  rows.insert(rows.begin() + (at - 1), Row{{bytes.begin(), bytes.end()}});
+  rows.insert(rows.begin() + (at - 1), rowOf(queue_->bufferBytes()));
   int row = at;
   if (static_cast<int>(rows.size()) > pageSize()) {
     if (at < static_cast<int>(rows.size())) {
@@ -395,7 +398,7 @@ int BrowseManager::addEditRow() {
       --row;
     }
   }
-  replaceRows(rows, row);
+  replaceRows(std::move(rows), row);
   return row;
 }
 

@@ -233,14 +233,15 @@ class BrowseManager : public WindowComponent, public ToolbarTarget, private wind
     int queueField;
   };
   // How setQueueRecord fills a row field: a file field's bytes as they are (`sameBytes`),
-  // converted, or a memo's text (a `fileField` beyond the record's fields).
+  // converted, or a memo's text (a `fileField` beyond the record's fields, `from` null).
   struct FieldCopy {
     int fileField;
+    const runtime::FieldDef* from;
     const runtime::FieldDef* to;
     bool sameBytes;
   };
   struct Row {
-    std::vector<std::byte> bytes;  // the queue entry
+    runtime::QueueBase::Entry bytes;  // the queue entry, handed to the queue when shown
   };
 
   // window::ListSource: the queue's rows.
@@ -264,10 +265,12 @@ class BrowseManager : public WindowComponent, public ToolbarTarget, private wind
   void reportReadFailure(int code);
   // Makes `rows` the page with row `selected` selected; show() also reads the selected record
   // into the buffer and updates the controls.
-  void replaceRows(const std::vector<Row>& rows, int selected);
+  void replaceRows(std::vector<Row> rows, int selected);
   void show(std::vector<Row> rows, int selected);
+  // A row holding a copy of `bytes` (a queue entry's).
+  Row rowOf(std::span<const std::byte> bytes);
   // Rows `first` to `last` of the page (1-based, cut to the rows there are).
-  std::vector<Row> currentRows(int first = 1, int last = INT_MAX) const;
+  std::vector<Row> currentRows(int first = 1, int last = INT_MAX);
   std::string rowPosition(const Row& row) const;
   // The place kept in the queue entry `entry`; empty when it holds none.
   std::string positionIn(std::span<const std::byte> entry) const;
@@ -298,7 +301,6 @@ class BrowseManager : public WindowComponent, public ToolbarTarget, private wind
   std::vector<FieldCopy> fieldCopies_;  // fields_ as setQueueRecord fills them
   bool fieldCopiesPlanned_ = false;
   std::vector<std::byte> blankRow_;  // a cleared row of the queue, copied in place of CLEAR
-  std::vector<Row> spareRows_;       // the rows of the page shown last, reused by readRows
   bool filterBroken_ = false;
   bool readFailureShown_ = false;  // a failed read was reported, and none has succeeded since
   bool loaded_ = false;

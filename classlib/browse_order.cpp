@@ -27,49 +27,48 @@ constexpr int kEnd = files::kRecordNotAvailableErr;
 class FieldBytes {
  public:
   FieldBytes(const files::FileDeclaration& file, std::vector<int> fields)
-      : layout_(file.layout()), fields_(std::move(fields)) {
-    for (int f : fields_) size_ += layout_.field(f)->totalSize();
+      : fields_(std::move(fields)) {
+    for (int f : fields_) {
+      definitions_.push_back(file.layout().field(f));
+      size_ += definitions_.back()->totalSize();
+    }
   }
 
   std::size_t size() const { return size_; }
   const std::vector<int>& fields() const { return fields_; }
-  std::vector<const runtime::FieldDef*> definitions() const {
-    std::vector<const runtime::FieldDef*> out;
-    for (int f : fields_) out.push_back(layout_.field(f));
-    return out;
-  }
+  const std::vector<const runtime::FieldDef*>& definitions() const { return definitions_; }
 
   std::string of(const std::byte* record) const {
     std::string out;
     out.reserve(size_);
-    for (int f : fields_) {
-      const runtime::FieldDef& d = *layout_.field(f);
-      out.append(reinterpret_cast<const char*>(record) + d.offset, d.totalSize());
-    }
+    appendTo(out, record);
     return out;
+  }
+  void appendTo(std::string& out, const std::byte* record) const {
+    for (const runtime::FieldDef* d : definitions_)
+      out.append(reinterpret_cast<const char*>(record) + d->offset, d->totalSize());
   }
 
   void put(std::string_view bytes, std::byte* record) const {
     assert(bytes.size() >= size_);
     std::size_t at = 0;
-    for (int f : fields_) {
-      const runtime::FieldDef& d = *layout_.field(f);
-      std::memcpy(record + d.offset, bytes.data() + at, d.totalSize());
-      at += d.totalSize();
+    for (const runtime::FieldDef* d : definitions_) {
+      std::memcpy(record + d->offset, bytes.data() + at, d->totalSize());
+      at += d->totalSize();
     }
   }
 
   // Compares the fields of two records in the runtime's order.
   int compare(const std::byte* a, const std::byte* b, bool noCase) const {
-    for (const int f : fields_) {
-      if (const int c = runtime::compareFieldValues(*layout_.field(f), a, b, noCase)) return c;
+    for (const runtime::FieldDef* d : definitions_) {
+      if (const int c = runtime::compareFieldValues(*d, a, b, noCase)) return c;
     }
     return 0;
   }
 
  private:
-  const runtime::RecordLayout& layout_;
   std::vector<int> fields_;
+  std::vector<const runtime::FieldDef*> definitions_;  // of fields_, in their order
   std::size_t size_ = 0;
 };
 
@@ -201,7 +200,15 @@ class KeyOrder : public BrowseOrder {
   }
 
   std::string positionOfRecord() {
-    return order_.of(record()) + (ordinals_ ? int32Bytes(ordinal_) : identity_.of(record()));
+    std::string position;
+    position.reserve(positionSize());
+    order_.appendTo(position, record());
+    if (ordinals_) {
+      position.append(int32Bytes(ordinal_));
+    } else {
+      identity_.appendTo(position, record());
+    }
+    return position;
   }
 
   // Whether reading after the target can go on from where the view stands instead of finding

@@ -821,16 +821,18 @@ void CaskTable::beforeBatch(std::size_t rows) {
   }
 }
 
-int CaskTable::readBatch(std::size_t rows, Seen& seen, const std::function<int()>& fetch) {
+bool CaskTable::beginBatch(std::size_t rows) {
   beforeBatch(rows);
   const bool own = holdReads();
   if (holdWanted_) takeHoldLock();
-  const int code = fetch();
+  return own;
+}
+
+void CaskTable::endBatch(Seen& seen, bool own) {
   seen.version = dataVersion();
   // Read under the lock the batch was read with, the counter is the one of what it saw.
   seen.counter = readHold_ ? changeCounter() : std::nullopt;
   if (own) releaseReads();
-  return code;
 }
 
 std::optional<std::uint32_t> CaskTable::changeCounter() {

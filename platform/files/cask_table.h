@@ -168,7 +168,13 @@ class CaskTable {
   // Fetches a batch of up to `rows` rows of sequential reading: `fetch` runs its statements in
   // one read transaction, the hold's or one of the batch's own, and `seen` is set to what they
   // saw of the file. Returns what `fetch` returns.
-  int readBatch(std::size_t rows, Seen& seen, const std::function<int()>& fetch);
+  template <class Fetch>
+  int readBatch(std::size_t rows, Seen& seen, const Fetch& fetch) {
+    const bool own = beginBatch(rows);
+    const int code = fetch();
+    endBatch(seen, own);
+    return code;
+  }
 
   // A statement of sequential reading (CaskCursor), prepared from the text `sql()` gives on
   // first use of `slot` (the text is made only then) and kept until the table closes; null
@@ -224,6 +230,11 @@ class CaskTable {
   // or key counts as one): the hold takes its lock, or ends when its reads come to more than
   // kLargestBatch rows.
   void beforeBatch(std::size_t rows);
+  // readBatch before its statements: takes their read transaction, the hold's or (answered
+  // true) one of the batch's own.
+  bool beginBatch(std::size_t rows);
+  // readBatch after its statements: sets `seen`, and ends the batch's own read transaction.
+  void endBatch(Seen& seen, bool own);
   // Takes the read transaction of a hold that was begun without it. False when it cannot be
   // taken: the hold is then given up, and the reads take their own.
   bool takeHoldLock();

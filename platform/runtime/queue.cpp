@@ -40,14 +40,15 @@ int QueueBase::compare(std::span<const int> keys, const std::byte* a, const std:
   return 0;
 }
 
+QueueBase::Entry QueueBase::spareEntry() {
+  if (spare_.empty()) return Entry(new std::byte[layout_.recordSize()]);
+  Entry entry = std::move(spare_.back());
+  spare_.pop_back();
+  return entry;
+}
+
 QueueBase::Entry QueueBase::newEntry(const std::byte* bytes) {
-  Entry entry;
-  if (spare_.empty()) {
-    entry.reset(new std::byte[layout_.recordSize()]);
-  } else {
-    entry = std::move(spare_.back());
-    spare_.pop_back();
-  }
+  Entry entry = spareEntry();
   std::memcpy(entry.get(), bytes, layout_.recordSize());
   return entry;
 }
@@ -97,9 +98,19 @@ void QueueBase::keepOrderAround(std::size_t index) {
 }
 
 void QueueBase::insert(std::size_t index, std::span<const int> keys, const std::byte* bytes) {
+  Entry entry;
   try {
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index),
-                    newEntry(bytes ? bytes : buffer_));
+    entry = newEntry(bytes ? bytes : buffer_);
+  } catch (const std::bad_alloc&) {
+    setError(OutOfMemoryErr);
+    return;
+  }
+  insertEntry(index, keys, std::move(entry));
+}
+
+void QueueBase::insertEntry(std::size_t index, std::span<const int> keys, Entry entry) {
+  try {
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
   } catch (const std::bad_alloc&) {
     setError(OutOfMemoryErr);
     return;
@@ -115,6 +126,11 @@ void QueueBase::ADD() { insert(entries_.size(), {}); }
 void QueueBase::append(std::span<const std::byte> entry) {
   assert(entry.size() == layout_.recordSize() && "an entry of the queue's layout");
   insert(entries_.size(), {}, entry.data());
+}
+
+void QueueBase::adopt(Entry entry) {
+  assert(entry && "an entry from spareEntry");
+  insertEntry(entries_.size(), {}, std::move(entry));
 }
 
 void QueueBase::ADD(std::span<const int> keys) {

@@ -193,6 +193,8 @@ class Window {
   bool setWindowProperty(int prop, std::string_view value, int index);
   std::string windowProperty(int prop, int index) const;
   bool setListProperty(Control& c, int prop, std::string_view value, int index);
+  // Sets the selected row (PropSelected) or the top row (PropTopRow) of list control `c`.
+  bool setListRow(Control& c, int prop, int row);
   bool listProperty(const Control& c, int prop, int index, std::string& out) const;
   int tabIndex(const Control& tab) const;
 

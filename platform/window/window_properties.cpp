@@ -51,6 +51,10 @@ int Window::propertyNumber(int target, int prop, int index) const {
 }
 
 bool Window::setProperty(int target, int prop, int value, int index) {
+  // A list's rows are set as the number they are, without going through its text.
+  if (target != 0 && (prop == PropSelected || prop == PropTopRow)) {
+    if (Control* c = find(target); c && c->hasList()) return setListRow(*c, prop, value);
+  }
   return setProperty(target, prop, std::to_string(value), index);
 }
 
@@ -182,18 +186,8 @@ bool Window::setListProperty(Control& c, int prop, std::string_view value, int i
       notify(c.number, ChangeListFormat);
       return true;
     }
-    case PropSelected: {
-      const int row = number(value);
-      if (row < 0 || row > static_cast<int>(l.rowCount())) return false;
-      l.selected = row;
-      l.ensureVisible(row, c.at);
-      notify(c.number, ChangeListSelection | ChangeListScroll);
-      return true;
-    }
-    case PropTopRow:
-      l.scrollTo(number(value), c.at);
-      notify(c.number, ChangeListScroll);
-      return true;
+    case PropSelected:
+    case PropTopRow: return setListRow(c, prop, number(value));
     case PropFrom:
       c.fromText = value;
       l.setFromText(value);
@@ -239,6 +233,20 @@ bool Window::setListProperty(Control& c, int prop, std::string_view value, int i
     case PropRowCount: return false;
     default: return false;
   }
+}
+
+bool Window::setListRow(Control& c, int prop, int row) {
+  ListView& l = c.list;
+  if (prop == PropTopRow) {
+    l.scrollTo(row, c.at);
+    notify(c.number, ChangeListScroll);
+    return true;
+  }
+  if (row < 0 || row > static_cast<int>(l.rowCount())) return false;
+  l.selected = row;
+  l.ensureVisible(row, c.at);
+  notify(c.number, ChangeListSelection | ChangeListScroll);
+  return true;
 }
 
 std::string Window::property(int target, int prop, int index) const {

@@ -263,6 +263,36 @@ TEST(Queue, AppendAddsAnEntryWithoutTheBuffer) {
   EXPECT_EQ(q.RANK, 70);
 }
 
+// An entry filled outside the queue and handed to it: the memory FREE let go of comes back
+// for it, never memory an entry still holds, and the queue treats it as an appended entry.
+TEST(Queue, AdoptTakesAnEntryFilledOutsideTheQueue) {
+  Queue<Item> q;
+  for (const Row& r : kRows) add(q, r);
+  q.FREE();
+  add(q, {1, "one", 10});  // the entries take back memory FREE let go of
+  add(q, {2, "two", 20});
+  q.SORT({ID});
+  Queue<Item> source;
+  const auto adopt = [&](const Row& r) {
+    add(source, r);
+    QueueBase::Entry entry = q.spareEntry();
+    std::memcpy(entry.get(), source.row(source.RECORDS()).data(), sizeof(Item));
+    q.adopt(std::move(entry));
+  };
+  q.ID = 99;
+  adopt({3, "three", 30});
+  EXPECT_EQ(ERRORCODE(), 0);
+  EXPECT_EQ(ids(q), (std::vector<int>{1, 2, 3})) << "no entry shares memory with another";
+  EXPECT_EQ(q.POINTER(), 3u);
+  EXPECT_EQ(q.ID, 99) << "the buffer keeps its content";
+  EXPECT_FALSE(q.knownOrder().empty()) << "adopted in order";
+  adopt({0, "zero", 0});
+  EXPECT_TRUE(q.knownOrder().empty()) << "adopted out of order";
+  q.GET(3);
+  EXPECT_EQ(q.NAME, "three");
+  EXPECT_EQ(q.RANK, 30);
+}
+
 TEST(Queue, BadFieldNumbersAreError75) {
   Queue<Item> q;
   add(q, {1, "a", 0});
