@@ -47,12 +47,6 @@ QueueBase::Entry QueueBase::spareEntry() {
   return entry;
 }
 
-QueueBase::Entry QueueBase::newEntry(const std::byte* bytes) {
-  Entry entry = spareEntry();
-  std::memcpy(entry.get(), bytes, layout_.recordSize());
-  return entry;
-}
-
 // The index before which the buffer goes in the order of `keys`: after every entry that is not
 // above it. Halving when the entries are in that order, else the first entry above it.
 std::size_t QueueBase::firstAbove(std::span<const int> keys) const {
@@ -97,14 +91,15 @@ void QueueBase::keepOrderAround(std::size_t index) {
   if (!afterPrevious || !beforeNext) order_.clear();
 }
 
-void QueueBase::insert(std::size_t index, std::span<const int> keys, const std::byte* bytes) {
+void QueueBase::insert(std::size_t index, std::span<const int> keys) {
   Entry entry;
   try {
-    entry = newEntry(bytes ? bytes : buffer_);
+    entry = spareEntry();
   } catch (const std::bad_alloc&) {
     setError(OutOfMemoryErr);
     return;
   }
+  std::memcpy(entry.get(), buffer_, layout_.recordSize());
   insertEntry(index, keys, std::move(entry));
 }
 
@@ -122,11 +117,6 @@ void QueueBase::insertEntry(std::size_t index, std::span<const int> keys, Entry 
 }
 
 void QueueBase::ADD() { insert(entries_.size(), {}); }
-
-void QueueBase::append(std::span<const std::byte> entry) {
-  assert(entry.size() == layout_.recordSize() && "an entry of the queue's layout");
-  insert(entries_.size(), {}, entry.data());
-}
 
 void QueueBase::adopt(Entry entry) {
   assert(entry && "an entry from spareEntry");

@@ -53,17 +53,13 @@ class QueueBase {
   // Inserts the buffer in the order of `keys`, after the entries equal to it. Errors 8, 75.
   void ADD(std::span<const int> keys);
   void ADD(std::initializer_list<int> keys) { ADD(std::span<const int>(keys)); }
-  // Appends `entry` (bytes of the layout's record size) as a new entry, as ADD appends the
-  // buffer, without going through the buffer, which keeps its content. Error 8.
-  void append(std::span<const std::byte> entry);
-
   // The bytes of one entry, owned: spareEntry() hands them out, adopt() takes them in.
   using Entry = std::unique_ptr<std::byte[]>;
   // Room for one entry (the layout's record size): one that FREE let go of, else new; its
   // bytes are whatever they were. Throws std::bad_alloc when there is no memory for it.
   Entry spareEntry();
-  // Appends `entry` (from spareEntry, its bytes filled) as a new entry, as append() does but
-  // without copying its bytes. Error 8.
+  // Appends `entry` (from spareEntry, its bytes filled) as a new entry, as ADD appends the
+  // buffer, without going through the buffer, which keeps its content. Error 8.
   void adopt(Entry entry);
   // Copies entry n (1-based) into the buffer. Error 30 when there is no entry n.
   void GET(std::size_t n);
@@ -96,12 +92,11 @@ class QueueBase {
   int compare(std::span<const int> keys, const std::byte* a, const std::byte* b) const;
   std::size_t firstAbove(std::span<const int> keys) const;
   std::size_t find(std::span<const int> keys) const;
-  // Inserts a new entry holding `bytes` (the buffer when null).
-  void insert(std::size_t index, std::span<const int> keys, const std::byte* bytes = nullptr);
+  // Inserts a new entry holding the buffer's bytes.
+  void insert(std::size_t index, std::span<const int> keys);
   // Inserts `entry` at `index`.
   void insertEntry(std::size_t index, std::span<const int> keys, Entry entry);
   void keepOrderAround(std::size_t index);
-  Entry newEntry(const std::byte* bytes);
 
   const RecordLayout& layout_;
   std::unique_ptr<std::byte[]> ownBuffer_;
