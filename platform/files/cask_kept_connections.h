@@ -63,6 +63,7 @@ struct KeptConnection {
   sqlite::Statement meta;        // the table list row of a table, any table
   sqlite::Statement insert, update, erase, select, selectMemos, count, dataVersion;
   std::vector<sqlite::Statement> findByKey;
+  std::vector<sqlite::Statement> outOfKey;
   std::vector<sqlite::Statement> cursorStatements;
 };
 

@@ -303,6 +303,7 @@ void CaskTable::swapConnection(KeptConnection& kept) {
   swap(count_, kept.count);
   swap(dataVersion_, kept.dataVersion);
   swap(findByKey_, kept.findByKey);
+  swap(outOfKey_, kept.outOfKey);
   swap(cursorStatements_, kept.cursorStatements);
 }
 
@@ -373,6 +374,8 @@ void CaskTable::forgetStatements() {
   count_ = {};
   findByKey_.clear();
   findByKey_.resize(static_cast<std::size_t>(keyCount()));
+  outOfKey_.clear();
+  outOfKey_.resize(static_cast<std::size_t>(keyCount()));
   cursorStatements_.clear();
   preparedFor_ = tableNumber_;
 }
@@ -592,15 +595,19 @@ int CaskTable::readMemos(std::int64_t id, std::span<std::string> memos) {
 
 bool CaskTable::keyHoldsEveryRecord(int key) {
   if (!db_ || stale_ || key < 0 || key >= keyCount()) return false;
-  beforeBatch(1);
   // A record out of a key has no image in it; the key's index holds those first.
-  sqlite::Statement outOfKey;
-  if (outOfKey.prepare(db_.get(), "SELECT 1 FROM " + tableName_ + " WHERE k" +
-                                      std::to_string(key + 1) + " IS NULL LIMIT 1") != 0) {
+  sqlite::Statement& outOfKey = outOfKey_[static_cast<std::size_t>(key)];
+  if (ready(outOfKey, [&] {
+        return "SELECT 1 FROM " + tableName_ + " WHERE k" + std::to_string(key + 1) +
+               " IS NULL LIMIT 1";
+      }) != 0) {
     runtime::clearError();
     return false;
   }
-  return outOfKey.step() == SQLITE_DONE;
+  beforeBatch(1);
+  const bool every = outOfKey.step() == SQLITE_DONE;
+  outOfKey.reset();
+  return every;
 }
 
 int CaskTable::find(int key, std::string_view image, std::int64_t& id, unsigned char* record,

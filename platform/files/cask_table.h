@@ -268,6 +268,7 @@ class CaskTable {
   sqlite::Statement selectMemos_;
   sqlite::Statement count_;
   std::vector<sqlite::Statement> findByKey_;
+  std::vector<sqlite::Statement> outOfKey_;  // keyHoldsEveryRecord's, by key
   std::vector<sqlite::Statement> cursorStatements_;
   sqlite::Statement dataVersion_;             // pending while a read hold has its lock
   bool holdWanted_ = false;                   // a read hold was begun

@@ -204,6 +204,7 @@ TEST_F(ViewTest, AViewTellsWhetherAKeyHoldsEveryRecord) {
   add(6, "", "Oslo", 3);  // out of the optional name key only
   EXPECT_TRUE(view.keyHoldsEveryRecord(*file->key(PId)));
   EXPECT_FALSE(view.keyHoldsEveryRecord(*file->key(PName)));
+  EXPECT_FALSE(view.keyHoldsEveryRecord(*file->key(PName))) << "asked again";
   EXPECT_TRUE(view.keyHoldsEveryRecord(*file->key(PCity)));
   setPerson(*file, 7, "erin", "Rome", 4);
   APPEND(*file);
