@@ -90,8 +90,7 @@ void CaskCursor::limitToNone() {
 
 void CaskCursor::stop() {
   lastRun_ = std::exchange(delivered_, 0);
-  if (hand_.filled > 0 && hand_.order >= 0) std::swap(kept_, hand_);
-  dropHand();
+  keepHand();
   hand_.batchSize = 0;
   order_ = -1;
   anchor_ = Anchor::Unbounded;
@@ -102,6 +101,14 @@ void CaskCursor::dropHand() {
   ++mark_;
   hand_.filled = hand_.bytes = nextRow_ = 0;
   hand_.last = false;
+}
+
+void CaskCursor::keepHand() {
+  if (hand_.filled > 0 && hand_.order >= 0) {
+    std::swap(kept_, hand_);
+    hand_.batchSize = kept_.batchSize;
+  }
+  dropHand();
 }
 
 void CaskCursor::refresh() {
@@ -151,20 +158,38 @@ int CaskCursor::takeUpKept(bool forward) {
   return 0;
 }
 
+std::size_t CaskCursor::rowOfImage(const Hand& hand, std::string_view image) {
+  std::size_t at = firstAtOrBeyond(hand, image);
+  if (at == hand.filled || hand.rows[at].image != image) return hand.filled;
+  if (hand.forward) return covers(hand, image) ? at : hand.filled;
+  while (at + 1 < hand.filled && hand.rows[at + 1].image == image) ++at;
+  return at + 1 == hand.filled && !hand.last ? hand.filled : at;
+}
+
+std::size_t CaskCursor::rowOfUniqueImage(Hand& hand, int key, std::string_view image) {
+  if (!table_.keyIsUnique(key) || hand.filled > kOtherOrderRows) return hand.filled;
+  scratch_.resize(table_.recordSize());
+  for (std::size_t at = 0; at < hand.filled; ++at) {
+    Row& row = hand.rows[at];
+    if (row.otherKey != key) {
+      // A damaged record is left to the file's GET, which reports it.
+      if (unpackBytes(row.packed, scratch_.data(), scratch_.size()) < 0) continue;
+      imageOf_(key, scratch_.data(), row.otherImage);
+      row.otherKey = key;
+    }
+    if (!row.otherImage.null && row.otherImage.bytes == image) return at;
+  }
+  return hand.filled;
+}
+
 int CaskCursor::findInHand(int key, std::string_view image, std::int64_t& id,
                            unsigned char* record) {
   if (table_.keysStale()) return kNotInHand;
   for (Hand* hand : {&hand_, &kept_}) {
-    if (hand->filled == 0 || hand->order != key + 1) continue;
-    // The lowest record number of the image's run: the run must lie wholly in hand.
-    std::size_t at = firstAtOrBeyond(*hand, image);
-    if (at == hand->filled || hand->rows[at].image != image) continue;
-    if (hand->forward) {
-      if (!covers(*hand, image)) continue;
-    } else {
-      while (at + 1 < hand->filled && hand->rows[at + 1].image == image) ++at;
-      if (at + 1 == hand->filled && !hand->last) continue;
-    }
+    if (hand->filled == 0 || hand->order < 0) continue;
+    const std::size_t at = hand->order == key + 1 ? rowOfImage(*hand, image)
+                                                  : rowOfUniqueImage(*hand, key, image);
+    if (at == hand->filled) continue;
     bool unchanged = false;
     if (const int code = table_.unchangedSince(hand->seen, unchanged)) return code;
     if (!unchanged) {
@@ -228,7 +253,9 @@ int CaskCursor::fetch(bool forward) {
   // What a row in hand takes: as the rows read last did, else a whole record.
   const std::size_t rowBytes =
       grow ? std::max<std::size_t>(hand_.bytes / hand_.filled, 1) : table_.recordSize();
-  dropHand();
+  // The rows of a small batch before stay at hand for GETs of them; a long reading's are let
+  // go, so that its rows in hand take no more memory than one batch.
+  grow && hand_.filled <= kOtherOrderRows ? keepHand() : dropHand();
   hand_.forward = forward;
   hand_.order = -1;
   if ((anchor_ == Anchor::PastEnd && forward) || (anchor_ == Anchor::BeforeStart && !forward))
@@ -299,6 +326,7 @@ int CaskCursor::fetchPart(bool forward, int variant, std::string_view from, std:
     Row& row = rows[hand_.filled];
     row.id = statement->columnInt(0);
     row.packed.assign(statement->columnBlob(1));
+    row.otherKey = -1;
     if (order_ > 0) {
       row.image.assign(statement->columnBlob(2));
     } else {

@@ -7,15 +7,18 @@
 // Every batch is one or two index seeks, whatever the number of records with equal key images:
 // the rest of the run of the last record's image (by record number), then the images beyond it.
 //
-// The rows of a batch stay in hand when a reading ends. A new reading in the same order and
-// direction that starts among them, and a GET by the order's key of one of them, take them from
-// there instead of reading the file again, when SQLite's data version shows that no connection
-// has changed the file since they were read: they are then exactly what the file would give.
+// The rows of a batch stay in hand when a reading ends, or goes on from a small batch. A new
+// reading in the same order and direction that starts among them, and a GET of one of them (by
+// the order's key, or by a unique key when the rows are few), take them from there instead of
+// reading the file again, when SQLite's data version shows that no connection has changed the
+// file since they were read: they are then exactly what the file would give.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files/cask_table.h"
@@ -24,7 +27,12 @@ namespace files {
 
 class CaskCursor {
  public:
-  explicit CaskCursor(CaskTable& table) : table_(table) {}
+  // Makes the image of key `key` (0-based) of `record`, as the file stores it.
+  using ImageOf = std::function<void(int key, const unsigned char* record, KeyImage& image)>;
+
+  // Reads `table`, whose key images `imageOf` makes.
+  CaskCursor(CaskTable& table, ImageOf imageOf)
+      : table_(table), imageOf_(std::move(imageOf)) {}
 
   // Starts reading in record order: NEXT from the first record, PREVIOUS from the last.
   void startPhysical();
@@ -51,11 +59,13 @@ class CaskCursor {
   }
 
   // The first record in key `key`'s order (so the lowest record number) whose image is
-  // `image`, when the rows in hand show it and the file has not changed since they were read:
+  // `image`, when the rows in hand show it and the file has not changed since they were read
+  // (rows in another order show it only for a unique key, and only up to kOtherOrderRows):
   // 0 with its number in `id` and its bytes in `record`, 90 for a damaged record, the error
   // of the look at the file when it fails; kNotInHand when the rows in hand cannot tell (the
   // caller reads the file).
   static constexpr int kNotInHand = -1;
+  static constexpr std::size_t kOtherOrderRows = 64;
   int findInHand(int key, std::string_view image, std::int64_t& id, unsigned char* record);
 
   // A number that changes whenever the reading is started, limited, refreshed, stopped or
@@ -82,6 +92,9 @@ class CaskCursor {
     std::int64_t id = 0;
     std::string image;
     std::string packed;  // the stored record bytes, unpacked when the record is read
+    // The image of the record in key `otherKey` (-1: none made yet), made for a GET by it.
+    int otherKey = -1;
+    KeyImage otherImage;
   };
   // The rows of one reading in its direction: those read last, and the run of the order they
   // cover (from where the batch began to the last row, or to the end with `last`). Only a
@@ -108,6 +121,12 @@ class CaskCursor {
   static bool covers(const Hand& hand, std::string_view image);
   // The first row of `hand` at or beyond `image` in its direction; `hand.filled` for none.
   static std::size_t firstAtOrBeyond(const Hand& hand, std::string_view image);
+  // The row of `hand`, read in key `key`'s order, that a GET of `image` by that key finds: the
+  // first of its run, which must lie wholly in hand. `hand.filled` for none.
+  static std::size_t rowOfImage(const Hand& hand, std::string_view image);
+  // The row of `hand`, read in another order, whose image in unique key `key` is `image`;
+  // `hand.filled` for none, or when the rows are too many to look through.
+  std::size_t rowOfUniqueImage(Hand& hand, int key, std::string_view image);
   int fetch(bool forward);
   // Runs one statement of `variant` (cask_cursor.cpp) that appends up to `count` rows.
   int fetchPart(bool forward, int variant, std::string_view from, std::size_t count);
@@ -115,8 +134,13 @@ class CaskCursor {
   int deliver(std::int64_t& id, unsigned char* record, bool asLeft);
   // Drops the rows of the current reading.
   void dropHand();
+  // Keeps the rows of the current reading for a later start or GET, in place of those kept
+  // before, when they are of one order; drops them.
+  void keepHand();
 
   CaskTable& table_;
+  ImageOf imageOf_;
+  std::vector<unsigned char> scratch_;  // a row's record, unpacked to make its image
   int order_ = -1;  // -1 none, 0 record order, k + 1 key k
   Anchor anchor_ = Anchor::Unbounded;
   std::string anchorImage_;

@@ -78,7 +78,9 @@ class CaskFile final : public DriverFile {
 
   FileDeclaration& file_;
   CaskTable table_;
-  CaskCursor cursor_{table_};
+  CaskCursor cursor_{table_, [this](int key, const unsigned char* record, KeyImage& image) {
+                       imageOf(key, record, image);
+                     }};
   std::vector<std::vector<KeyComponent>> keyParts_;
   std::vector<KeyImage> images_;
   std::vector<std::string> memoBytes_;
@@ -174,7 +176,7 @@ int CaskFile::get(int key) {
   if (image.null) {
     return driverError(runtime::RecordNotFoundErr, "no record has this key");
   }
-  // A record of the rows just read in this key's order comes from them.
+  // A record of the rows just read comes from them.
   const int inHand = cursor_.findInHand(key, image.bytes, current_, record());
   if (inHand != CaskCursor::kNotInHand) return afterRead(inHand);
   // The memos are read with the record, from the same state of the file.

@@ -164,8 +164,8 @@ TEST_F(CaskDriverTest, LongRunsOfEqualKeysReadInOrderAcrossBatchesAndTurns) {
 }
 
 // A reading that starts where the rows of the reading before lie takes them from there, and so
-// does a GET by that order's key: whatever came before, it must read what a handle that has
-// read nothing reads from the same file.
+// does a GET by that order's key or by the unique key: whatever came before, it must read what
+// a handle that has read nothing reads from the same file.
 TEST_F(CaskDriverTest, StartsAndGetsAmongTheRowsJustReadAsAFreshHandleDoes) {
   const char* const names[] = {"cy", "ann", "BEA", "dee"};
   LOGOUT(1, *file);
@@ -192,6 +192,13 @@ TEST_F(CaskDriverTest, StartsAndGetsAmongTheRowsJustReadAsAFreshHandleDoes) {
     GET(f, *f.key(PName));
     return ERRORCODE() == 0 ? person(f).ID.value() : -ERRORCODE();
   };
+  const auto getById = [&](FileDeclaration& f, int id) {
+    CLEAR(f);
+    person(f).ID = id;
+    GET(f, *f.key(PId));
+    return ERRORCODE() == 0 ? person(f).NAME.text() + std::to_string(person(f).SCORE.value())
+                            : "#" + std::to_string(ERRORCODE());
+  };
   // Readings that leave rows in hand: how far, which way, from where.
   const struct {
     const char* from;
@@ -210,6 +217,13 @@ TEST_F(CaskDriverTest, StartsAndGetsAmongTheRowsJustReadAsAFreshHandleDoes) {
         readFrom(*file, b.from, b.forwards, b.count);
         EXPECT_EQ(getId(*file, start), getId(*fresh, start));
       }
+    }
+    // The records read, those just before and after them, and one that is not in the file.
+    for (const int id : {1, 2, 4, 30, 31, 60, 89, 90, 119, 120, 121}) {
+      SCOPED_TRACE(std::string(b.from) + (b.forwards ? " +" : " -") + std::to_string(b.count) +
+                   " then id " + std::to_string(id));
+      readFrom(*file, b.from, b.forwards, b.count);
+      EXPECT_EQ(getById(*file, id), getById(*fresh, id));
     }
   }
   // Another user of the handle reads in another order in between; physical order starts again.
@@ -267,14 +281,24 @@ TEST_F(CaskDriverTest, RowsInHandGiveWayToChangesByOtherConnections) {
   change(3, "cora");
   EXPECT_EQ(getName(3), "cora") << "a record changed since";
   EXPECT_EQ(readFrom(2), "2bob 3cora 4alice 5 ");
+  // Rows in hand in the order of another key: a GET by the unique key.
+  const auto readByCity = [&] {
+    SET(*file, key(PCity));
+    NEXT(*file);
+    NEXT(*file);
+  };
+  readByCity();
+  EXPECT_EQ(getName(2), "bob");
+  change(2, "bo");
+  EXPECT_EQ(getName(2), "bo") << "a record changed since it was read in another order";
   change(4, "ada");
-  EXPECT_EQ(readFrom(2), "2bob 3cora 4ada 5 ");
+  EXPECT_EQ(readFrom(2), "2bo 3cora 4ada 5 ");
   CLEAR(*other);
   person(*other).ID = 3;
   GET(*other, *other->key(PId));
   DELETE(*other);
   EXPECT_EQ(getName(3), "#35") << "a record deleted since";
-  EXPECT_EQ(readFrom(2), "2bob 4ada 5 ");
+  EXPECT_EQ(readFrom(2), "2bo 4ada 5 ");
   setPerson(*other, 6, "fay", "Rome", 1);
   ADD(*other);
   EXPECT_EQ(readFrom(4), "4ada 5 6fay ") << "a record added since";
@@ -286,6 +310,12 @@ TEST_F(CaskDriverTest, RowsInHandGiveWayToChangesByOtherConnections) {
   PUT(*file);
   EXPECT_EQ(readFrom(4), "4ada 5eve 6fay ");
   EXPECT_EQ(getName(5), "eve");
+  readByCity();
+  CLEAR(*other);
+  person(*other).ID = 4;
+  GET(*other, *other->key(PId));
+  DELETE(*other);
+  EXPECT_EQ(getName(4), "#35") << "a record deleted since it was read in another order";
 }
 
 // A file cut short from outside (emptied by truncate, or by a cp over it before it writes) while
