@@ -71,6 +71,8 @@ KeySortEntries::Reading KeySortEntries::read(bool forward, const std::byte* from
   } else {
     code = view_.reset();
   }
+  // The chunk and the record that ends its last run, unless runs of equal values go on.
+  view_.expectRecords(kChunk + 1);
   const bool keyForward = forward != backwards_;
   std::string sort;
   std::string run;  // the sort image of the run read last

@@ -122,6 +122,10 @@ bool ViewManager::canGoOn(std::uint64_t mark) {
   return open_ && view_ && !changedSinceStart_ && view_->canGoOn(mark);
 }
 
+void ViewManager::expectRecords(std::size_t count) {
+  if (open_ && view_) view_->expectRecords(count);
+}
+
 bool ViewManager::keyHoldsEveryRecord(int key) {
   const files::KeyDef* def = view_ ? view_->primary().key(key) : nullptr;
   return open_ && def != nullptr && view_->keyHoldsEveryRecord(*def);

@@ -76,6 +76,9 @@ class ViewManager {
   // Whether reading in the order of key `key` (1-based) reads every record of the primary
   // (FileView::keyHoldsEveryRecord); false before the view is open.
   bool keyHoldsEveryRecord(int key);
+  // The reading the last reset started will take about `count` records
+  // (FileView::expectRecords).
+  void expectRecords(std::size_t count);
 
   // ---- State ----
 

@@ -90,6 +90,7 @@ void CaskCursor::limitToNone() {
 
 void CaskCursor::stop() {
   lastRun_ = std::exchange(delivered_, 0);
+  expected_ = 0;
   keepHand();
   hand_.batchSize = 0;
   order_ = -1;
@@ -187,8 +188,8 @@ int CaskCursor::findInHand(int key, std::string_view image, std::int64_t& id,
   if (table_.keysStale()) return kNotInHand;
   for (Hand* hand : {&hand_, &kept_}) {
     if (hand->filled == 0 || hand->order < 0) continue;
-    const std::size_t at = hand->order == key + 1 ? rowOfImage(*hand, image)
-                                                  : rowOfUniqueImage(*hand, key, image);
+    const std::size_t at =
+        hand->order == key + 1 ? rowOfImage(*hand, image) : rowOfUniqueImage(*hand, key, image);
     if (at == hand->filled) continue;
     bool unchanged = false;
     if (const int code = table_.unchangedSince(hand->seen, unchanged)) return code;
@@ -264,9 +265,11 @@ int CaskCursor::fetch(bool forward) {
   // The batch grows while reading goes on, up to a few hundred rows and about 1 MiB in hand.
   const std::size_t largest =
       std::clamp<std::size_t>(kBatchBytes / rowBytes, kFirstBatch, kLargestBatch);
-  // A reading takes first about as many records as the one before it took (a list reads page
-  // after page from a new start), then twice as many each time.
-  const std::size_t first = std::clamp(lastRun_ + 1, kFirstBatch, largest);
+  // A reading takes first as many records as its reader expects, else about as many as the one
+  // before it took (a list reads page after page from a new start), then twice as many each
+  // time.
+  const std::size_t first =
+      std::clamp(expected_ > 0 ? expected_ : lastRun_ + 1, kFirstBatch, largest);
   std::size_t& batch = hand_.batchSize;
   batch = quickScan_ ? largest : grow ? std::min(batch * 2, largest) : first;
   const bool limited = order_ > 0 && limit_ == Limit::Prefix;

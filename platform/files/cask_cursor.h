@@ -31,8 +31,7 @@ class CaskCursor {
   using ImageOf = std::function<void(int key, const unsigned char* record, KeyImage& image)>;
 
   // Reads `table`, whose key images `imageOf` makes.
-  CaskCursor(CaskTable& table, ImageOf imageOf)
-      : table_(table), imageOf_(std::move(imageOf)) {}
+  CaskCursor(CaskTable& table, ImageOf imageOf) : table_(table), imageOf_(std::move(imageOf)) {}
 
   // Starts reading in record order: NEXT from the first record, PREVIOUS from the last.
   void startPhysical();
@@ -79,6 +78,8 @@ class CaskCursor {
   void refresh();
   // Ends the reading.
   void stop();
+  // The reading started last will take about `count` records: its first batch is that large.
+  void expectRecords(std::size_t count) { expected_ = count; }
   // With quick scan on, every fetch takes the largest batch (for reading a whole file).
   void setQuickScan(bool on) { quickScan_ = on; }
 
@@ -141,7 +142,7 @@ class CaskCursor {
   CaskTable& table_;
   ImageOf imageOf_;
   std::vector<unsigned char> scratch_;  // a row's record, unpacked to make its image
-  int order_ = -1;  // -1 none, 0 record order, k + 1 key k
+  int order_ = -1;                      // -1 none, 0 record order, k + 1 key k
   Anchor anchor_ = Anchor::Unbounded;
   std::string anchorImage_;
   std::int64_t anchorId_ = 0;
@@ -153,6 +154,7 @@ class CaskCursor {
   std::size_t nextRow_ = 0;
   std::size_t delivered_ = 0;  // records read since the reading started
   std::size_t lastRun_ = 0;    // records the reading before took
+  std::size_t expected_ = 0;   // records the reading will take, when its reader said so
   bool quickScan_ = false;
   std::uint64_t mark_ = 0;
   std::size_t zeroFrom_ = 0;  // the record delivered last was zero from here on

@@ -61,6 +61,7 @@ class CaskFile final : public DriverFile {
   std::uint64_t readingMark() const override { return cursor_.mark(); }
   bool canGoOn(std::uint64_t mark) override { return cursor_.canGoOn(mark); }
   bool keyHoldsEveryRecord(int key) override { return table_.keyHoldsEveryRecord(key); }
+  void expectRecords(std::size_t count) override { cursor_.expectRecords(count); }
   bool holdReads() override { return table_.holdReads(); }
   void releaseReads() override { table_.releaseReads(); }
   std::int64_t position() const override { return current_; }

@@ -14,6 +14,7 @@
 //   CORVID    old data files, read only; installed by the upgrade engine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,9 @@ class DriverFile : public DriverHandle {
   // is left out for blank key fields (an OPT key) or for keys still to be built. False when
   // the driver cannot tell.
   virtual bool keyHoldsEveryRecord(int) { return false; }
+  // The reading started last will take about `count` records: a driver that fetches records
+  // ahead fetches that many at first. Others need not know.
+  virtual void expectRecords(std::size_t) {}
   // A read hold (ReadHold): answers whether one was begun; drivers without transactions
   // begin none.
   virtual bool holdReads() { return false; }

@@ -68,6 +68,12 @@ bool FileView::canGoOn(std::uint64_t mark) {
          handle->canGoOn(mark);
 }
 
+void FileView::expectRecords(std::size_t count) {
+  // An order of fields reads by position: nothing is fetched ahead.
+  if (DriverFile* handle = handleOf(primary_); handle != nullptr && order_ != Order::Fields)
+    handle->expectRecords(count);
+}
+
 bool FileView::keyHoldsEveryRecord(const KeyDef& key) {
   DriverFile* handle = handleOf(primary_);
   return handle != nullptr && mode_ != 0 &&

@@ -56,6 +56,9 @@ class FileView {
   // Whether reading in the order of `key`, a key of the primary, reads every record of it
   // (DriverFile::keyHoldsEveryRecord); false when the view is not open.
   bool keyHoldsEveryRecord(const KeyDef& key);
+  // The reading SET started last will take about `count` records that pass the filter
+  // (DriverFile::expectRecords).
+  void expectRecords(std::size_t count);
   // Called after each `every` records the filter passed over in NEXT and PREVIOUS, so that a
   // long read can let the windows draw; none by default.
   void onPassedOver(std::size_t every, std::function<void()> hook) {

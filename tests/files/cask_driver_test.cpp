@@ -174,11 +174,14 @@ TEST_F(CaskDriverTest, StartsAndGetsAmongTheRowsJustReadAsAFreshHandleDoes) {
   auto fresh = declare(kPersonSpec, folder.file("people.dat"));
   OPEN(*fresh, 0x42);
   ASSERT_EQ(ERRORCODE(), 0);
-  // The ids of `count` records after a start at `name` (empty: from the first or last).
-  const auto readFrom = [&](FileDeclaration& f, const char* name, bool forwards, int count) {
+  // The ids of `count` records after a start at `name` (empty: from the first or last), the
+  // reading said to take about `expected` records when that is not 0.
+  const auto readFrom = [&](FileDeclaration& f, const char* name, bool forwards, int count,
+                            std::size_t expected = 0) {
     CLEAR(f);
     person(f).NAME = name;
     SET(f, *f.key(PName), *name ? SetFrom::RecordBuffer : SetFrom::KeyStart);
+    if (expected > 0) static_cast<DriverFile*>(f.openState().handle.get())->expectRecords(expected);
     std::string ids;
     for (int i = 0; i < count; ++i) {
       forwards ? NEXT(f) : PREVIOUS(f);
@@ -224,6 +227,17 @@ TEST_F(CaskDriverTest, StartsAndGetsAmongTheRowsJustReadAsAFreshHandleDoes) {
                    " then id " + std::to_string(id));
       readFrom(*file, b.from, b.forwards, b.count);
       EXPECT_EQ(getById(*file, id), getById(*fresh, id));
+    }
+  }
+  // A reading that says how many records it will take reads what any other reading reads.
+  for (const std::size_t expected : {1, 9, 17, 40, 300}) {
+    for (const char* start : {"", "bea", "cy"}) {
+      for (const bool forwards : {true, false}) {
+        SCOPED_TRACE(std::to_string(expected) + " expected from " + start +
+                     (forwards ? " +" : " -"));
+        EXPECT_EQ(readFrom(*file, start, forwards, 130, expected),
+                  readFrom(*fresh, start, forwards, 130));
+      }
     }
   }
   // Another user of the handle reads in another order in between; physical order starts again.
