@@ -401,7 +401,7 @@ int main(int argc, char** argv) {
     const double ours = meanSeconds(operation);
     const double raw = meanSeconds(std::string(operation) + "_raw");
     if (ours > 0 && raw > 0) {
-      std::printf("ratio %s %.2f (%.1f ms against %.1f ms)\n", operation, ours / raw, ours * 1e3,
+      std::printf("ratio %s %.2f (%.3f ms against %.3f ms)\n", operation, ours / raw, ours * 1e3,
                   raw * 1e3);
     }
   }
