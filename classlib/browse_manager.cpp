@@ -352,6 +352,9 @@ std::vector<BrowseManager::Row> BrowseManager::readRows(bool forward, int count)
 }
 
 bool BrowseManager::onFirstPage(const std::string& at) {
+  // When every record the view passes is shown, a page's worth of records before the one in
+  // the buffer (at `at`) puts it past the first page; the order may count them unread.
+  if (!leavesRecordsOut() && reader_->countBefore(pageSize()) >= pageSize()) return false;
   const files::ReadHold hold(*file_);
   bool found = false;
   reader_->start();

@@ -129,6 +129,9 @@ class BrowseManager : public WindowComponent, public ToolbarTarget, private wind
   // Whether the record in the buffer, passed by the view's filter, belongs in the list:
   // RecordFiltered when the filter is broken, else RecordOk. Overrides add their own tests.
   virtual int validateRecord();
+  // Whether validateRecord may leave records out of the list: only when the filter is broken.
+  // An override of validateRecord that leaves records out overrides this too.
+  virtual bool leavesRecordsOut() const { return filterBroken_; }
   // Fills the queue's buffer, one row, from the record buffer (the fields of addField).
   virtual void setQueueRecord();
   // Rebuilds the list from the file: the page from the row at the top (the first record when
@@ -257,7 +260,7 @@ class BrowseManager : public WindowComponent, public ToolbarTarget, private wind
   // record the list shows (in the buffer), until it was called `count` times or the records
   // end.
   void readShown(bool forward, int count, const std::function<void()>& take);
-  // Whether the record at `at` is on the first page of the order.
+  // Whether the record at `at`, the one in the buffer, is on the first page of the order.
   bool onFirstPage(const std::string& at);
   // Reports a read of the file that failed with `code`, unless it only reached the end (33),
   // once until a read succeeds again: a file that cannot be read (cut short from outside, say)

@@ -464,6 +464,7 @@ class SortedOrder : public BrowseOrder, private SortImages {
     files::GET(file_, identityKey_);
     return runtime::ERRORCODE();
   }
+  long long countBefore(long long limit) override { return entries_->countBefore(limit); }
   std::size_t positionSize() const override {
     return sort_.size() + identity_.size() + sizeof kMovedMark;
   }

@@ -60,6 +60,10 @@ class BrowseOrder {
   virtual std::string positionOfBuffer() = 0;
   // Reads the record at `position` into the buffer. Answers 0 or the error (35 when gone).
   virtual int fetch(std::string_view position) = 0;
+  // A number of records, up to `limit`, that surely come before the record in the buffer in
+  // this order, told without reading records (SortedEntries::countBefore); -1 when the order
+  // cannot tell.
+  virtual long long countBefore(long long) { return -1; }
   // The number of bytes a position takes.
   virtual std::size_t positionSize() const = 0;
   // The order's first field (1-based number in the record), which locators and thumbs use.

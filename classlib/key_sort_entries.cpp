@@ -56,6 +56,12 @@ std::ptrdiff_t KeySortEntries::lowerBound(std::string_view image, const std::byt
   return first_ + (it - held_.begin());
 }
 
+long long KeySortEntries::countBefore(long long limit) {
+  // The records before the buffer's in this order are those before it in the key's order,
+  // or after it when the order reads the key backwards; the key's index counts them.
+  return view_.countBefore(key_, backwards_, limit);
+}
+
 KeySortEntries::Reading KeySortEntries::read(bool forward, const std::byte* from,
                                              const std::string& skip) {
   Reading out;

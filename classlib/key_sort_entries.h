@@ -43,6 +43,7 @@ class KeySortEntries final : public SortedEntries {
   bool extend(bool forward) override;
   std::ptrdiff_t edge(bool forward) override;
   std::ptrdiff_t lowerBound(std::string_view image, const std::byte* values) override;
+  long long countBefore(long long limit) override;
 
  private:
   struct Entry {

@@ -29,6 +29,10 @@ class SortedEntries {
   // entries around it; end() when it follows every entry held. `values` is a record whose sort
   // fields have the values `image` was made of. The entries held before may be let go.
   virtual std::ptrdiff_t lowerBound(std::string_view image, const std::byte* values) = 0;
+  // A number of records, up to `limit`, that surely come before the record in the file's
+  // buffer, told without reading records: those whose sort fields come before its values
+  // (equal ones are not counted). -1 when it cannot tell.
+  virtual long long countBefore(long long limit) = 0;
 };
 
 }  // namespace classlib

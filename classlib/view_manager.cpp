@@ -131,6 +131,12 @@ bool ViewManager::keyHoldsEveryRecord(int key) {
   return open_ && def != nullptr && view_->keyHoldsEveryRecord(*def);
 }
 
+long long ViewManager::countBefore(int key, bool fromEnd, long long limit) {
+  const files::KeyDef* def = view_ ? view_->primary().key(key) : nullptr;
+  if (!open_ || def == nullptr) return -1;
+  return view_->countBefore(*def, fromEnd, limit);
+}
+
 void ViewManager::close() {
   if (openedView_) files::CLOSE(*view_);
   open_ = false;

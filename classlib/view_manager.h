@@ -76,6 +76,10 @@ class ViewManager {
   // Whether reading in the order of key `key` (1-based) reads every record of the primary
   // (FileView::keyHoldsEveryRecord); false before the view is open.
   bool keyHoldsEveryRecord(int key);
+  // The number of records the view passes whose values in key `key` (1-based) come before
+  // those of the record buffer (after them, with `fromEnd`), counted up to `limit`
+  // (FileView::countBefore); -1 before the view is open or when the view cannot tell.
+  long long countBefore(int key, bool fromEnd, long long limit);
   // The reading the last reset started will take about `count` records
   // (FileView::expectRecords).
   void expectRecords(std::size_t count);

@@ -30,6 +30,8 @@ class WholeSortEntries final : public SortedEntries {
   std::ptrdiff_t lowerBound(std::string_view image, const std::byte*) override {
     return static_cast<std::ptrdiff_t>(index_.lowerBound(image));
   }
+  // Entries may stand for records deleted since they were made: they are read to be counted.
+  long long countBefore(long long) override { return -1; }
 
  private:
   SortIndex index_;

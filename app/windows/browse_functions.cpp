@@ -63,6 +63,7 @@ class FunctionsBrowse : public classlib::BrowseManager {
     if (check != classlib::RecordOk) return check;
     return filter_.recordPasses() ? classlib::RecordOk : classlib::RecordFiltered;
   }
+  bool leavesRecordsOut() const override { return true; }
 
   void resetFromView() override {
     BrowseManager::resetFromView();

@@ -158,6 +158,7 @@ class SearchBrowse : public MainBrowse {
   void attach(classlib::WindowController& wm);
   void addOrders();
   int validateRecord() override;
+  bool leavesRecordsOut() const override { return true; }
   void resetFromView() override;
   bool resetSort(bool force) override;
 

@@ -61,6 +61,7 @@ class CaskFile final : public DriverFile {
   std::uint64_t readingMark() const override { return cursor_.mark(); }
   bool canGoOn(std::uint64_t mark) override { return cursor_.canGoOn(mark); }
   bool keyHoldsEveryRecord(int key) override { return table_.keyHoldsEveryRecord(key); }
+  long long countBefore(int key, bool fromEnd, long long limit) override;
   void expectRecords(std::size_t count) override { cursor_.expectRecords(count); }
   bool holdReads() override { return table_.holdReads(); }
   void releaseReads() override { table_.releaseReads(); }
@@ -184,6 +185,14 @@ int CaskFile::get(int key) {
   const int code = table_.find(key, image.bytes, current_, record(), memoBytes_);
   if (code == 0) storeMemos();
   return code;
+}
+
+long long CaskFile::countBefore(int key, bool fromEnd, long long limit) {
+  KeyImage image;
+  imageOf(key, record(), image);
+  // A record out of the key has no place in its order.
+  if (image.null) return -1;
+  return table_.countBefore(key, image.bytes, fromEnd, limit);
 }
 
 int CaskFile::reget(std::int64_t position) {

@@ -64,6 +64,7 @@ struct KeptConnection {
   sqlite::Statement insert, update, erase, select, selectMemos, count, dataVersion;
   std::vector<sqlite::Statement> findByKey;
   std::vector<sqlite::Statement> outOfKey;
+  std::vector<sqlite::Statement> countBefore;
   std::vector<sqlite::Statement> cursorStatements;
 };
 

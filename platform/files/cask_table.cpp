@@ -304,6 +304,7 @@ void CaskTable::swapConnection(KeptConnection& kept) {
   swap(dataVersion_, kept.dataVersion);
   swap(findByKey_, kept.findByKey);
   swap(outOfKey_, kept.outOfKey);
+  swap(countBefore_, kept.countBefore);
   swap(cursorStatements_, kept.cursorStatements);
 }
 
@@ -376,6 +377,8 @@ void CaskTable::forgetStatements() {
   findByKey_.resize(static_cast<std::size_t>(keyCount()));
   outOfKey_.clear();
   outOfKey_.resize(static_cast<std::size_t>(keyCount()));
+  countBefore_.clear();
+  countBefore_.resize(2 * static_cast<std::size_t>(keyCount()));
   cursorStatements_.clear();
   preparedFor_ = tableNumber_;
 }
@@ -608,6 +611,27 @@ bool CaskTable::keyHoldsEveryRecord(int key) {
   const bool every = outOfKey.step() == SQLITE_DONE;
   outOfKey.reset();
   return every;
+}
+
+long long CaskTable::countBefore(int key, std::string_view image, bool fromEnd, long long limit) {
+  if (!db_ || stale_ || key < 0 || key >= keyCount()) return -1;
+  sqlite::Statement& count =
+      countBefore_[2 * static_cast<std::size_t>(key) + static_cast<std::size_t>(fromEnd)];
+  if (ready(count, [&] {
+        // Only the key's column is asked for, so its index answers alone.
+        const std::string column = "k" + std::to_string(key + 1);
+        return "SELECT count(*) FROM (SELECT 1 FROM " + tableName_ + " WHERE " + column +
+               (fromEnd ? " > " : " < ") + "?1 LIMIT ?2)";
+      }) != 0) {
+    runtime::clearError();
+    return -1;
+  }
+  beforeBatch(1);
+  count.bindBlob(1, image);
+  count.bindInt(2, limit);
+  const long long counted = count.step() == SQLITE_ROW ? count.columnInt(0) : -1;
+  count.reset();
+  return counted;
 }
 
 int CaskTable::find(int key, std::string_view image, std::int64_t& id, unsigned char* record,

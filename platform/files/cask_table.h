@@ -111,6 +111,11 @@ class CaskTable {
   // record was left out of it (an OPT key's blank records). One look at the key's index.
   // False when it cannot tell.
   bool keyHoldsEveryRecord(int key);
+  // The number of records whose image in key `key` (0-based) comes before `image` (after it,
+  // with `fromEnd`), counted up to `limit`: those a reading of the key from its start (end)
+  // passes before it reaches `image`. One look at the key's index, no record read. -1 when it
+  // cannot tell (the keys are stale, the file is not open, the look failed).
+  long long countBefore(int key, std::string_view image, bool fromEnd, long long limit);
   // The first record, in record order, whose image in `key` equals `image`: its number, bytes
   // and the bytes of its memos (one per memo, read with the record). 35 when there is none, 46
   // when the keys are stale.
@@ -268,7 +273,8 @@ class CaskTable {
   sqlite::Statement selectMemos_;
   sqlite::Statement count_;
   std::vector<sqlite::Statement> findByKey_;
-  std::vector<sqlite::Statement> outOfKey_;  // keyHoldsEveryRecord's, by key
+  std::vector<sqlite::Statement> outOfKey_;     // keyHoldsEveryRecord's, by key
+  std::vector<sqlite::Statement> countBefore_;  // countBefore's, two a key: from its start, end
   std::vector<sqlite::Statement> cursorStatements_;
   sqlite::Statement dataVersion_;             // pending while a read hold has its lock
   bool holdWanted_ = false;                   // a read hold was begun

@@ -74,6 +74,11 @@ class DriverFile : public DriverHandle {
   // is left out for blank key fields (an OPT key) or for keys still to be built. False when
   // the driver cannot tell.
   virtual bool keyHoldsEveryRecord(int) { return false; }
+  // The number of records whose values in key `key` (0-based) come before those of the record
+  // buffer (after them, with `fromEnd`), counted up to `limit`: those a reading of the key
+  // from its start (end) passes before it reaches the buffer's values. -1 when the driver
+  // cannot tell without reading the records.
+  virtual long long countBefore(int, bool, long long) { return -1; }
   // The reading started last will take about `count` records: a driver that fetches records
   // ahead fetches that many at first. Others need not know.
   virtual void expectRecords(std::size_t) {}

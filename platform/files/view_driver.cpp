@@ -80,6 +80,12 @@ bool FileView::keyHoldsEveryRecord(const KeyDef& key) {
          handle->keyHoldsEveryRecord(static_cast<int>(&key - primary_.keys().data()));
 }
 
+long long FileView::countBefore(const KeyDef& key, bool fromEnd, long long limit) {
+  DriverFile* handle = handleOf(primary_);
+  if (handle == nullptr || mode_ == 0 || filter_) return -1;
+  return handle->countBefore(static_cast<int>(&key - primary_.keys().data()), fromEnd, limit);
+}
+
 bool FileView::setFilter(std::string_view text, runtime::ParseError* error) {
   if (text.find_first_not_of(' ') == std::string_view::npos) {
     changedSinceSet_ |= filter_.has_value();

@@ -56,6 +56,11 @@ class FileView {
   // Whether reading in the order of `key`, a key of the primary, reads every record of it
   // (DriverFile::keyHoldsEveryRecord); false when the view is not open.
   bool keyHoldsEveryRecord(const KeyDef& key);
+  // The number of records the view passes whose values in `key`, a key of the primary, come
+  // before those of the primary's record buffer (after them, with `fromEnd`), counted up to
+  // `limit` (DriverFile::countBefore); -1 when the view is not open or has a filter, or the
+  // driver cannot tell.
+  long long countBefore(const KeyDef& key, bool fromEnd, long long limit);
   // The reading SET started last will take about `count` records that pass the filter
   // (DriverFile::expectRecords).
   void expectRecords(std::size_t count);

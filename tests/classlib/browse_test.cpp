@@ -938,6 +938,7 @@ class PickingBrowse : public BrowseManager {
     ++tested[name];
     return passing_.count(name) != 0 ? RecordOk : RecordFiltered;
   }
+  bool leavesRecordsOut() const override { return on || BrowseManager::leavesRecordsOut(); }
   bool on = false;
   std::map<std::string, int> tested;
 
@@ -981,6 +982,65 @@ TEST_F(BrowseTest, ARecordTestThatLeavesThePageShortTestsEachRecordOnce) {
     EXPECT_EQ(page, c.page);
     for (const auto& [name, times] : browse.tested) EXPECT_EQ(times, 1) << name;
     EXPECT_EQ(browse.tested.size(), 10u);
+  }
+}
+
+// A heading sort keeps the selected record selected: on the first page of the new order when
+// it is among its first four rows, else at the top of the page. Sorted through the city key,
+// whose index may count the records before it: ties around the page's end, the key read
+// backwards, and records left out by the view's filter or by a record test of the browse's own
+// are each counted as the list shows them.
+TEST_F(BrowseTest, ASortThroughAKeyShowsTheSelectedRecordOnTheFirstPageOnlyWhenItIsThere) {
+  // By city: Bern P08, Kiev P05, Lima P04, Oslo P02 P03 P06, Pisa P07, Rome P01, Sofia P09,
+  // Turin P10.
+  const char* const cities[] = {"Rome", "Oslo", "oslo", "Lima",  "Kiev",
+                                "OSLO", "Pisa", "Bern", "Sofia", "Turin"};
+  for (int i = 1; i <= 10; ++i)
+    addPerson("P" + std::string(i < 10 ? "0" : "") + std::to_string(i), cities[i - 1]);
+  const std::set<std::string> withoutP02ToP04 = {"P01", "P05", "P06", "P07", "P08", "P09", "P10"};
+  const struct {
+    const char* name;
+    int downs;   // from P01 to the selected record
+    int clicks;  // on the city heading: 1 sorts up, 2 down
+    const char* filter;
+    std::set<std::string> picked;  // the browse's own record test passes these; all when empty
+    Shown page;
+  } cases[] = {
+      {"fourth, a tie, three before", 1, 1, "", {}, {"P08", "P05", "P04", "[P02]"}},
+      {"fifth, a tie with the fourth", 2, 1, "", {}, {"[P03]", "P06", "P07", "P01"}},
+      {"seventh, six before", 6, 1, "", {}, {"[P07]", "P01", "P09", "P10"}},
+      {"backwards: fourth", 6, 2, "", {}, {"P10", "P09", "P01", "[P07]"}},
+      {"backwards: fifth, a tie", 1, 2, "", {}, {"[P02]", "P03", "P06", "P04"}},
+      {"backwards: sixth, a tie", 2, 2, "", {}, {"[P03]", "P06", "P04", "P05"}},
+      {"fourth of the filter's",
+       3,
+       1,
+       "PEO:ID < 2 OR PEO:ID > 4",
+       {},
+       {"P08", "P05", "P06", "[P07]"}},
+      {"fourth of the record test's", 3, 1, "", withoutP02ToP04, {"P08", "P05", "P06", "[P07]"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    if (!c.picked.empty()) {
+      auto picking = std::make_unique<PickingBrowse>(person(), c.picked);
+      picking->on = true;
+      browse_ = std::move(picking);
+    }
+    SortHeader header;
+    window::HeadlessBackend script;
+    for (int i = 0; i < c.downs; ++i) script.key(window::DownKey);
+    for (int i = 0; i < c.clicks; ++i) script.headerClick(kList, 2);
+    Shown page;
+    script.checkpoint("sorted", [&](window::Window& w) { page = shown(w); }).click(kClose);
+    runList(script, [&] {
+      browse().setSort(browse().addSortOrder());
+      browse().setFilter(c.filter);
+      header.init(browse(), nullptr, "browse_people");
+      wm().before = [&] { return header.takeEvent(); };
+    });
+    EXPECT_EQ(page, c.page);
   }
 }
 

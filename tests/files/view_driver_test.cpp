@@ -215,6 +215,51 @@ TEST_F(ViewTest, AViewTellsWhetherAKeyHoldsEveryRecord) {
   EXPECT_TRUE(view.keyHoldsEveryRecord(*file->key(PId)));
 }
 
+// A view counts the records whose values in a key come before the buffer's (after them, from
+// the key's end), up to a limit, equal ones not counted; it cannot tell when it is closed or
+// has a filter, when the buffer's values are out of an optional key or when the keys are stale.
+TEST_F(ViewTest, AViewCountsTheRecordsBeforeTheBuffersValuesInAKey) {
+  FileView view(*file);
+  const auto count = [&](int key, const char* name, const char* city, double score, bool fromEnd,
+                         long long limit) {
+    setPerson(*file, 9, name, city, score);
+    return view.countBefore(*file->key(key), fromEnd, limit);
+  };
+  EXPECT_EQ(count(PCity, "", "Paris", 0, false, 9), -1) << "closed";
+  OPEN(view, 0x42);
+  ASSERT_EQ(ERRORCODE(), 0);
+  // By city, then by score descending: Athens 1, Berlin 9, 7, 2.5, Paris 9.
+  const struct {
+    int key;
+    const char* name;
+    const char* city;
+    double score;
+    bool fromEnd;
+    long long limit;
+    long long counted;
+  } cases[] = {
+      {PCity, "", "Berlin", 7, false, 9, 2}, {PCity, "", "Berlin", 7, true, 9, 2},
+      {PCity, "", "Paris", 0, false, 9, 5},  {PCity, "", "Paris", 0, false, 3, 3},
+      {PCity, "", "Athens", 1, false, 9, 0}, {PCity, "", "berlin", 7, false, 9, 5},
+      {PName, "bob", "", 0, false, 9, 2},    {PName, "ALICE", "", 0, true, 9, 3},
+      {PName, "", "Paris", 0, false, 9, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(count(c.key, c.name, c.city, c.score, c.fromEnd, c.limit), c.counted)
+        << c.name << " " << c.city << " " << c.score << (c.fromEnd ? " from the end" : "");
+  }
+  ASSERT_TRUE(view.setFilter("PER:CITY = 'Berlin'"));
+  EXPECT_EQ(count(PCity, "", "Paris", 0, false, 9), -1) << "a filter";
+  ASSERT_TRUE(view.setFilter(""));
+  setPerson(*file, 7, "erin", "Rome", 4);
+  APPEND(*file);
+  ASSERT_EQ(ERRORCODE(), 0);
+  EXPECT_EQ(count(PCity, "", "Paris", 0, false, 9), -1) << "stale keys";
+  BUILD(*file);
+  ASSERT_EQ(ERRORCODE(), 0);
+  EXPECT_EQ(count(PCity, "", "Zurich", 0, true, 9), 0);
+}
+
 TEST_F(ViewTest, ClosingAViewGivesItsNamesBackToTheBindingsTheyReplaced) {
   runtime::CString<20> before;
   ASSERT_TRUE(runtime::BIND("PER:name", before.data(), 20, runtime::TextKind::CString));
