@@ -130,8 +130,8 @@ std::pair<double, double> runMain(const std::function<void(window::HeadlessBacke
 
 // Plain SQLite on the projects file: every record by P_ID (key column k4), the first page by
 // P_ID, the range of a blank category in K_CATEGORY (k3), and a page by DESCRIPTION
-// (K_DESCRIPTION, k2) from its start or from an image on, with the image of the first
-// project's description.
+// (K_DESCRIPTION, k2) from its start or from an image on, the count of those before an image,
+// with the image of the first project's description.
 struct RawProjects {
   sqlite3* db = nullptr;
   std::unique_ptr<bench::RawQuery> all;
@@ -139,6 +139,7 @@ struct RawProjects {
   std::unique_ptr<bench::RawQuery> category;
   std::unique_ptr<bench::RawQuery> byDescription;
   std::unique_ptr<bench::RawQuery> firstByDescription;
+  std::unique_ptr<bench::RawQuery> beforeDescription;
   std::string selectedDescription;
 };
 RawProjects raw;
@@ -161,6 +162,9 @@ void openRaw() {
   raw.category = query("k3", "WHERE k3 >= x'00' AND k3 < x'01' ORDER BY k3" + limit);
   raw.byDescription = query("k2", "WHERE k2 >= ?1 ORDER BY k2" + limit);
   raw.firstByDescription = query("k2", "WHERE k2 IS NOT NULL ORDER BY k2" + limit);
+  // Up to a page of the projects before an image in the description key, from its index alone.
+  raw.beforeDescription = std::make_unique<bench::RawQuery>(
+      raw.db, "SELECT count(*) FROM (SELECT 1 FROM " + table + " WHERE k2 < ?1" + limit + ")");
   // The project selected when the window opens: the first by P_ID.
   const auto first = query("k2", "WHERE k4 IS NOT NULL ORDER BY k4 LIMIT 1");
   Projects record;
@@ -175,6 +179,7 @@ void closeRaw() {
   raw.category.reset();
   raw.byDescription.reset();
   raw.firstByDescription.reset();
+  raw.beforeDescription.reset();
   sqlite3_close_v2(raw.db);
 }
 
@@ -315,16 +320,22 @@ void openRawAsMainOpens() {
   categoryListReads();
 }
 
-// The page the sorted list shows: the selected project's and those after it in the index of
-// the description key.
+// The page the sorted list shows: the first page when the selected project is on it, else the
+// selected project's and those after it in the index of the description key. The index counts
+// the projects before the selected one to tell which.
 void BM_RawSort(benchmark::State& state) {
   timed(state, "sort_raw", [] {
     openRawAsMainOpens();
     const Clock::time_point start = Clock::now();
     Projects record;
     std::string last;
-    raw.byDescription->bind(raw.selectedDescription);
-    benchmark::DoNotOptimize(raw.byDescription->run(record, last));
+    raw.beforeDescription->bind(raw.selectedDescription);
+    if (raw.beforeDescription->number() >= kPage) {
+      raw.byDescription->bind(raw.selectedDescription);
+      benchmark::DoNotOptimize(raw.byDescription->run(record, last));
+    } else {
+      benchmark::DoNotOptimize(raw.firstByDescription->run(record, last));
+    }
     return std::chrono::duration<double>(Clock::now() - start).count();
   });
 }

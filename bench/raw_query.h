@@ -45,6 +45,13 @@ class RawQuery {
       std::abort();
     return true;
   }
+  // Runs a query that answers one number (a count); answers it.
+  sqlite3_int64 number() {
+    const sqlite3_int64 n =
+        sqlite3_step(statement_) == SQLITE_ROW ? sqlite3_column_int64(statement_, 0) : -1;
+    sqlite3_reset(statement_);
+    return n;
+  }
   // Ends a run before its end, so the query can run again.
   void reset() { sqlite3_reset(statement_); }
   // The key image of the row read last.
