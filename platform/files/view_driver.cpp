@@ -76,14 +76,13 @@ void FileView::expectRecords(std::size_t count) {
 
 bool FileView::keyHoldsEveryRecord(const KeyDef& key) {
   DriverFile* handle = handleOf(primary_);
-  return handle != nullptr && mode_ != 0 &&
-         handle->keyHoldsEveryRecord(static_cast<int>(&key - primary_.keys().data()));
+  return handle != nullptr && mode_ != 0 && handle->keyHoldsEveryRecord(keyIndex(key));
 }
 
 long long FileView::countBefore(const KeyDef& key, bool fromEnd, long long limit) {
   DriverFile* handle = handleOf(primary_);
   if (handle == nullptr || mode_ == 0 || filter_) return -1;
-  return handle->countBefore(static_cast<int>(&key - primary_.keys().data()), fromEnd, limit);
+  return handle->countBefore(keyIndex(key), fromEnd, limit);
 }
 
 bool FileView::setFilter(std::string_view text, runtime::ParseError* error) {
@@ -165,7 +164,7 @@ void FileView::limitToFilter() {
     std::byte* at = primary_.record().data() + field->offset;
     const std::vector<std::byte> kept(at, at + field->totalSize());
     runtime::boundField(*field, primary_.record().data())->set(*value);
-    handle->limitKey(static_cast<int>(key_ - primary_.keys().data()), 1);
+    handle->limitKey(keyIndex(*key_), 1);
     std::copy(kept.begin(), kept.end(), at);
     runtime::clearError();
     return;

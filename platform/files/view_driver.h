@@ -82,6 +82,8 @@ class FileView {
  private:
   enum class Order { Physical, Key, Fields };
 
+  // The 0-based number of `key`, a key of the primary, as its driver knows it.
+  int keyIndex(const KeyDef& key) const { return static_cast<int>(&key - primary_.keys().data()); }
   // Reads the next record in the direction that passes the filter.
   int read(bool forward);
   // 0 when the record in the buffer passes the filter, 1 when it does not, else the error.
