@@ -137,12 +137,8 @@ std::int32_t ValidFieldTypesForUniqueKey(std::string_view keySqlName, std::strin
   const bool mySql = statementDialect(code) == files::SqlBackend::MySql;
   std::int32_t result = 0;
   std::int32_t total = 0;
-  const std::string fields = runtime::CLIP(key->FIELDS);
-  std::size_t start = fields.find_first_not_of(' ');
-  while (start != std::string::npos) {
-    const std::size_t end = fields.find(' ', start);
-    const std::string label = runtime::UPPER(fields.substr(start, end - start));
-    start = end == std::string::npos ? end : fields.find_first_not_of(' ', end);
+  for (const std::string& name : KeyFieldNames(key->FIELDS)) {
+    const std::string label = runtime::UPPER(name);
     for (const FdqEntry& field : declaredStructure().FDQ.entries) {
       if (runtime::UPPER(field.NAME) == label || runtime::UPPER(field.SQLNAME) == label ||
           runtime::UPPER(field.ALTNAME) == label) {

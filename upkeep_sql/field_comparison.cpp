@@ -44,18 +44,6 @@ std::string comparisonCase(std::string_view name, std::int32_t mode, bool keepLo
   return mode == -1 ? runtime::LOWER(clipped) : runtime::UPPER(clipped);
 }
 
-// The blank-separated names of a key's column list.
-std::vector<std::string> splitNames(std::string_view list) {
-  std::vector<std::string> names;
-  const std::string text(list);
-  for (std::size_t start = text.find_first_not_of(' '); start != std::string::npos;) {
-    const std::size_t end = text.find(' ', start);
-    names.push_back(text.substr(start, end - start));
-    start = end == std::string::npos ? end : text.find_first_not_of(' ', end);
-  }
-  return names;
-}
-
 // The declared primary key, or null.
 const KdqEntry* declaredPrimaryKey() {
   for (const KdqEntry& key : declaredStructure().KDQ.entries)
@@ -69,7 +57,7 @@ bool inPrimaryKey(std::string_view name) {
   const KdqEntry* primary = declaredPrimaryKey();
   if (primary == nullptr) return false;
   traceDetail("Checking null - found primary.. field: " + primary->FIELDS);
-  const std::vector<std::string> parts = splitNames(primary->FIELDS);
+  const std::vector<std::string> parts = KeyFieldNames(primary->FIELDS);
   return std::any_of(parts.begin(), parts.end(),
                      [&](const std::string& part) { return sameIgnoringCase(part, name); });
 }
@@ -695,7 +683,7 @@ void HandleDependancies(std::string_view code) {
   const std::string column = runtime::CLIP(live.SFDQ.current.NAME);
   for (const SkdqEntry& key : live.SKDQ.entries) {
     traceDeveloper(" ---- check key: " + key.KEYNAME);
-    const std::vector<std::string> names = splitNames(key.FIELDS);
+    const std::vector<std::string> names = KeyFieldNames(key.FIELDS);
     if (std::none_of(names.begin(), names.end(),
                      [&](const std::string& name) { return sameIgnoringCase(name, column); }))
       continue;

@@ -27,18 +27,6 @@ bool contains(std::string_view text, std::string_view word) {
   return runtime::UPPER(text).find(word) != std::string::npos;
 }
 
-// The component names of a key's FIELDS, separated by blanks.
-std::vector<std::string> components(std::string_view fields) {
-  std::vector<std::string> names;
-  std::size_t start = fields.find_first_not_of(' ');
-  while (start != std::string_view::npos) {
-    const std::size_t end = fields.find(' ', start);
-    names.emplace_back(fields.substr(start, end - start));
-    start = end == std::string_view::npos ? end : fields.find_first_not_of(' ', end);
-  }
-  return names;
-}
-
 // " (" + columns + ")", or the MySQL form over the first characters of a long column.
 std::string columnsClause(const std::string& columns) {
   const std::int32_t prefix = MySQLIndexPrefixLength();
@@ -133,7 +121,7 @@ std::string CommaSeperateAndDescCheck(std::string_view which, std::string_view c
     fields = key.FIELDS;
     numbers = key.FIELDNUMS.data();
   }
-  std::vector<std::string> names = components(fields);
+  std::vector<std::string> names = KeyFieldNames(fields);
   const bool postgres = odbcServer().is(files::SqlBackend::PostgreSQL);
   if (which == "D" && names.size() == 1 && statementDialect(code) == files::SqlBackend::MySql) {
     const std::string wanted = runtime::LOWER(names.front());
@@ -145,7 +133,7 @@ std::string CommaSeperateAndDescCheck(std::string_view which, std::string_view c
     }
   }
   // PostgreSQL: every name quoted, in lower case.
-  if (postgres) names = components(PostgresColumnList(runtime::LOWER(fields)));
+  if (postgres) names = KeyFieldNames(PostgresColumnList(runtime::LOWER(fields)));
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::string column = postgres ? names[i] : bareName(code, names[i]);

@@ -11,6 +11,7 @@
 #include "upkeep/registration_tables.h"
 #include "upkeep_sql/sql_trace.h"
 #include "upkeep_sql/statement_names.h"
+#include "upkeep_sql/structure_queues.h"
 #include "upkeep_sql/table_in_hand.h"
 
 namespace upkeep_sql {
@@ -47,13 +48,9 @@ int send(files::FileDeclaration& backend, const std::string& statement) {
 
 std::string PostgresColumnList(std::string_view list) {
   std::string quoted;
-  const std::string clipped = runtime::CLIP(list);
-  std::size_t start = clipped.find_first_not_of(' ');
-  while (start != std::string::npos) {
-    const std::size_t end = clipped.find(' ', start);
+  for (const std::string& name : KeyFieldNames(list)) {
     if (!quoted.empty()) quoted += ' ';
-    quoted += quotedName(kPostgres, clipped.substr(start, end - start));
-    start = end == std::string::npos ? end : clipped.find_first_not_of(' ', end);
+    quoted += quotedName(kPostgres, name);
   }
   return quoted;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace upkeep_sql {
@@ -134,5 +135,8 @@ struct LiveStructure {
 DeclaredStructure& declaredStructure();
 // The process's live structure.
 LiveStructure& liveStructure();
+
+// The component names of a key's FIELDS (declared or live), in order: the words between blanks.
+std::vector<std::string> KeyFieldNames(std::string_view fields);
 
 }  // namespace upkeep_sql

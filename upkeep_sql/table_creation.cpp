@@ -135,15 +135,10 @@ std::string notNullAndPrimaryKey(Dialect dialect, std::string_view code, const F
   if (primary == keys.end()) return {};
   traceDeveloper("Found Primary... looping through component fields.");
   const std::string sqlName = runtime::UPPER(runtime::CLIP(field.SQLNAME));
-  std::string fields = primary->FIELDS;
-  std::vector<std::string> parts;
-  for (std::size_t start = fields.find_first_not_of(' '); start != std::string::npos;) {
-    const std::size_t end = fields.find(' ', start);
-    parts.push_back(runtime::UPPER(fields.substr(start, end - start)));
-    start = end == std::string::npos ? end : fields.find_first_not_of(' ', end);
-  }
+  const std::vector<std::string> parts = KeyFieldNames(primary->FIELDS);
   std::string clause;
-  for (const std::string& part : parts) {
+  for (const std::string& name : parts) {
+    const std::string part = runtime::UPPER(name);
     traceDeveloper("Checking Field: \"" + part + "\" \"" + sqlName + "\"");
     if (part != sqlName) continue;
     if (runtime::LOWER(type).find("not null") == std::string::npos) {
