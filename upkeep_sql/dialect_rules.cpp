@@ -137,7 +137,7 @@ std::int32_t ValidFieldTypesForUniqueKey(std::string_view keySqlName, std::strin
   const bool mySql = statementDialect(code) == files::SqlBackend::MySql;
   std::int32_t result = 0;
   std::int32_t total = 0;
-  for (const std::string& name : KeyFieldNames(key->FIELDS)) {
+  for (const std::string& name : KeyFieldNames(key->FIELDS, DeclaredColumnNames())) {
     const std::string label = runtime::UPPER(name);
     for (const FdqEntry& field : declaredStructure().FDQ.entries) {
       if (runtime::UPPER(field.NAME) == label || runtime::UPPER(field.SQLNAME) == label ||

@@ -57,7 +57,7 @@ bool inPrimaryKey(std::string_view name) {
   const KdqEntry* primary = declaredPrimaryKey();
   if (primary == nullptr) return false;
   traceDetail("Checking null - found primary.. field: " + primary->FIELDS);
-  const std::vector<std::string> parts = KeyFieldNames(primary->FIELDS);
+  const std::vector<std::string> parts = KeyFieldNames(primary->FIELDS, DeclaredColumnNames());
   return std::any_of(parts.begin(), parts.end(),
                      [&](const std::string& part) { return sameIgnoringCase(part, name); });
 }
@@ -683,7 +683,7 @@ void HandleDependancies(std::string_view code) {
   const std::string column = runtime::CLIP(live.SFDQ.current.NAME);
   for (const SkdqEntry& key : live.SKDQ.entries) {
     traceDeveloper(" ---- check key: " + key.KEYNAME);
-    const std::vector<std::string> names = KeyFieldNames(key.FIELDS);
+    const std::vector<std::string> names = KeyFieldNames(key.FIELDS, LiveColumnNames());
     if (std::none_of(names.begin(), names.end(),
                      [&](const std::string& name) { return sameIgnoringCase(name, column); }))
       continue;

@@ -110,18 +110,21 @@ std::string OwnerForDriver(std::string_view code) {
 std::string CommaSeperateAndDescCheck(std::string_view which, std::string_view code) {
   traceInOut("-- Start of CommaSeperateAndDescCheck. WhichQ: " + std::string(which) + " --");
   std::string fields;
+  std::vector<std::string> columns;
   const std::int16_t* numbers = nullptr;
   if (which == "D") {
     const KdqEntry& key = declaredStructure().KDQ.current;
     fields = key.FIELDS;
+    columns = DeclaredColumnNames();
     numbers = key.FIELDNUMS.data();
     MySQLIndexPrefixLength() = 0;
   } else if (which == "S") {
     const SkdqEntry& key = liveStructure().SKDQ.current;
     fields = key.FIELDS;
+    columns = LiveColumnNames();
     numbers = key.FIELDNUMS.data();
   }
-  std::vector<std::string> names = KeyFieldNames(fields);
+  std::vector<std::string> names = KeyFieldNames(fields, columns);
   const bool postgres = odbcServer().is(files::SqlBackend::PostgreSQL);
   if (which == "D" && names.size() == 1 && statementDialect(code) == files::SqlBackend::MySql) {
     const std::string wanted = runtime::LOWER(names.front());
@@ -133,7 +136,7 @@ std::string CommaSeperateAndDescCheck(std::string_view which, std::string_view c
     }
   }
   // PostgreSQL: every name quoted, in lower case.
-  if (postgres) names = KeyFieldNames(PostgresColumnList(runtime::LOWER(fields)));
+  if (postgres) names = KeyFieldNames(PostgresColumnList(runtime::LOWER(fields), columns));
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::string column = postgres ? names[i] : bareName(code, names[i]);

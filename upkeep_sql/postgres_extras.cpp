@@ -46,9 +46,9 @@ int send(files::FileDeclaration& backend, const std::string& statement) {
 
 }  // namespace
 
-std::string PostgresColumnList(std::string_view list) {
+std::string PostgresColumnList(std::string_view list, const std::vector<std::string>& columns) {
   std::string quoted;
-  for (const std::string& name : KeyFieldNames(list)) {
+  for (const std::string& name : KeyFieldNames(list, columns)) {
     if (!quoted.empty()) quoted += ' ';
     quoted += quotedName(kPostgres, name);
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "upkeep/postgres_bytea.h"
 
@@ -16,8 +17,9 @@ using upkeep::ds_PostGresParseBinaryString;
 using upkeep::NeedsOctalEscape;
 using upkeep::OctalEscape;
 
-// The blank-separated names of `list`, each quoted, one blank apart.
-std::string PostgresColumnList(std::string_view list);
+// The names of the key column list `list` (KeyFieldNames, with the table's `columns`), each
+// quoted, one blank apart.
+std::string PostgresColumnList(std::string_view list, const std::vector<std::string>& columns = {});
 
 // 1 (after telling the user in a message box) when changing column `fieldName` of `tableName`
 // from `currentType` to `newType` is one PostgreSQL cannot make between the number, date and

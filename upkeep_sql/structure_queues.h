@@ -136,7 +136,15 @@ DeclaredStructure& declaredStructure();
 // The process's live structure.
 LiveStructure& liveStructure();
 
-// The component names of a key's FIELDS (declared or live), in order: the words between blanks.
-std::vector<std::string> KeyFieldNames(std::string_view fields);
+// The component names of a key's FIELDS, in order. The list separates them by blanks, so a
+// name that holds blanks is taken whole where it stands in the list: one in double quotes
+// (kept with its quotes), or one of `columns` (letter case aside) where the word there names
+// none of them. Other names are the words between blanks.
+std::vector<std::string> KeyFieldNames(std::string_view fields,
+                                       const std::vector<std::string>& columns = {});
+// The column names a declared key's components may have: those of the declared fields.
+std::vector<std::string> DeclaredColumnNames();
+// The column names a live key's components may have: those the server gives for the table.
+std::vector<std::string> LiveColumnNames();
 
 }  // namespace upkeep_sql

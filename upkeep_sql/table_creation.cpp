@@ -135,7 +135,7 @@ std::string notNullAndPrimaryKey(Dialect dialect, std::string_view code, const F
   if (primary == keys.end()) return {};
   traceDeveloper("Found Primary... looping through component fields.");
   const std::string sqlName = runtime::UPPER(runtime::CLIP(field.SQLNAME));
-  const std::vector<std::string> parts = KeyFieldNames(primary->FIELDS);
+  const std::vector<std::string> parts = KeyFieldNames(primary->FIELDS, DeclaredColumnNames());
   std::string clause;
   for (const std::string& name : parts) {
     const std::string part = runtime::UPPER(name);

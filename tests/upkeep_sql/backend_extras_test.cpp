@@ -1,6 +1,6 @@
-// Oracle tablespaces against a scripted server (found, created, refused), and the PostgreSQL
-// pieces: quoted column lists, the text of bytea values, the guard against type changes the
-// server cannot make, and the system table with its schema.
+// Oracle tablespaces against a scripted server (found, created, refused), the names of a key's
+// component list, and the PostgreSQL pieces: quoted column lists, the text of bytea values, the
+// guard against type changes the server cannot make, and the system table with its schema.
 #include <gtest/gtest.h>
 
 #include "tests/upkeep_sql/sql_engine_fixture.h"
@@ -112,6 +112,29 @@ TEST(PostgresExtras, ColumnListsQuoteEachName) {
       {"say\"what", "\"say\"\"what\""},
   };
   for (const auto& [list, quoted] : cases) EXPECT_EQ(PostgresColumnList(list), quoted) << list;
+  EXPECT_EQ(PostgresColumnList("item code name", {"Item Code", "Name"}), "\"item code\" \"name\"");
+}
+
+// A key's component list separates names by blanks: a column whose name holds blanks is taken
+// whole where the word there names no column, and so is a name in double quotes.
+TEST(KeyFieldNames, NamesWithBlanksAreTakenWholeWhereTheListHasThem) {
+  const std::vector<std::string> columns = {"Item Code", "Name", "Full Part Name", "Part"};
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {" ID  NAME ", {"ID", "NAME"}},
+      {" ITEM CODE NAME", {"ITEM CODE", "NAME"}},
+      {"Name item code", {"Name", "item code"}},
+      {" Full Part Name", {"Full Part Name"}},
+      {" Part Name", {"Part", "Name"}},  // the word names a column: kept as it was
+      {" Item Codex", {"Item", "Codex"}},
+      {" \"a b\" c", {"\"a b\"", "c"}},
+      {" \"say \"\"x\"\" y\" z", {"\"say \"\"x\"\" y\"", "z"}},
+      {" \"open ended", {"\"open", "ended"}},
+      {"   ", {}},
+  };
+  for (const auto& [fields, names] : cases)
+    EXPECT_EQ(KeyFieldNames(fields, columns), names) << fields;
+  EXPECT_EQ(KeyFieldNames(" ITEM CODE"), (std::vector<std::string>{"ITEM", "CODE"}))
+      << "without the columns, words";
 }
 
 TEST(PostgresExtras, ByteaTextEscapesOnlyWhatTheLiteralCannotCarry) {

@@ -164,7 +164,8 @@ TEST_P(TableManagerLiveTest, AKeyOverColumnsWithOptionsCoversEachColumn) {
 
 // Columns named by external names with blanks: outside double quotes the blanks go ("Full
 // Name" is the column FullName), inside them they stay, a memo keeps its own. The table the
-// manager makes is the one the driver opens, writes and reads.
+// manager makes is the one the driver opens, writes and reads; a key over a column whose name
+// holds a blank is made over that column, and a full comparison then leaves the keys alone.
 struct Spaced {
   runtime::Long ID;
   runtime::CString<21> NAME;
@@ -175,7 +176,8 @@ constexpr runtime::FieldDef kSpacedFields[] = {
     GD_FIELD(Spaced, NAME, "ITM:NAME").withExternalName("Full Name | READONLY"),
     GD_FIELD(Spaced, CODE, "ITM:CODE").withExternalName("\"Item Code\"")};
 constexpr files::KeySpec kSpacedKeys[] = {{"ITM:P_ID", files::KeyPrimary, {1}},
-                                          {"ITM:K_NAME", files::KeyDup, {2}}};
+                                          {"ITM:K_NAME", files::KeyDup, {2}},
+                                          {"ITM:K_CODE", files::KeyDup, {3, -2}}};
 constexpr files::MemoSpec kSpacedMemos[] = {{"ITM:NOTES", 200, files::MemoKindBlob, "Long Notes"}};
 
 TEST_P(TableManagerLiveTest, ColumnsNamedWithBlanksAreMadeOpenedWrittenAndRead) {
@@ -217,6 +219,19 @@ TEST_P(TableManagerLiveTest, ColumnsNamedWithBlanksAreMadeOpenedWrittenAndRead) 
     stored.push_back(line);
   }
   EXPECT_EQ(stored, (Lines{"1|name 1|C-1|notes of 1", "2|name 2|C-2|notes of 2"}));
+  EXPECT_EQ(indexes().size(), 3u) << ::testing::PrintToString(indexes());
+
+  commandLine("/goindeep");
+  ASSERT_EQ(start<Spaced>(kSpacedFields, kSpacedKeys, 1, kSpacedMemos), 0) << runtime::FILEERROR();
+  commandLine("");
+  const StatementQueues& queues = statementQueues();
+  EXPECT_TRUE(queues.DQ.empty() && queues.AQ.empty()) << "no key dropped or added again";
+  for (const SqEntry& entry : queues.SQ) {
+    const std::string sql = runtime::UPPER(entry.SQL);
+    EXPECT_TRUE(sql.find("INDEX") == std::string::npos && sql.find("KEY") == std::string::npos &&
+                sql.find("CONSTRAINT") == std::string::npos)
+        << entry.SQL;
+  }
 }
 
 // Keys each way: wholly descending (a primary key, an index), ascending (a unique key) and
