@@ -370,6 +370,8 @@ void FieldComparison::renameColumn() {
       sql = alter_ + " change " + bare(from) + " " + bare(to) + " " + type;
       break;
     case Dialect::Firebird:
+      // Firebird keeps names in upper case: a rename that only changes letter case is none.
+      if (runtime::UPPER(to) == from) return;
       sql = alter_ + " alter " + quoted(from) + " to " + bare(runtime::UPPER(to));
       break;
     case Dialect::PostgreSQL:

@@ -165,7 +165,7 @@ TEST_P(TableManagerLiveTest, AKeyOverColumnsWithOptionsCoversEachColumn) {
 // Columns named by external names with blanks: outside double quotes the blanks go ("Full
 // Name" is the column FullName), inside them they stay, a memo keeps its own. The table the
 // manager makes is the one the driver opens, writes and reads; a key over a column whose name
-// holds a blank is made over that column, and a full comparison then leaves the keys alone.
+// holds a blank is made over that column, and a full comparison then finds nothing to do.
 struct Spaced {
   runtime::Long ID;
   runtime::CString<21> NAME;
@@ -225,13 +225,8 @@ TEST_P(TableManagerLiveTest, ColumnsNamedWithBlanksAreMadeOpenedWrittenAndRead) 
   ASSERT_EQ(start<Spaced>(kSpacedFields, kSpacedKeys, 1, kSpacedMemos), 0) << runtime::FILEERROR();
   commandLine("");
   const StatementQueues& queues = statementQueues();
-  EXPECT_TRUE(queues.DQ.empty() && queues.AQ.empty()) << "no key dropped or added again";
-  for (const SqEntry& entry : queues.SQ) {
-    const std::string sql = runtime::UPPER(entry.SQL);
-    EXPECT_TRUE(sql.find("INDEX") == std::string::npos && sql.find("KEY") == std::string::npos &&
-                sql.find("CONSTRAINT") == std::string::npos)
-        << entry.SQL;
-  }
+  EXPECT_TRUE(queues.SQ.empty() && queues.DQ.empty() && queues.AQ.empty())
+      << (queues.SQ.empty() ? "" : queues.SQ.front().SQL);
 }
 
 // Keys each way: wholly descending (a primary key, an index), ascending (a unique key) and
