@@ -269,7 +269,7 @@ void FileOpen::manageSqlTable() {
   RegistrationTables& tables = registration();
   tables.CurrentSqlDriver = *sqlDriverSlot(code_);
   const std::vector<std::string>& managed = openFlags().MFQ;
-  const std::string key = runtime::CLIP(runtime::SUB(name_, 1, 50));
+  const std::string key = managedTableKey(name_);
   if (std::find(managed.begin(), managed.end(), key) != managed.end()) {
     traceIf(levels_.detailTrace, "ds_FileOpen File has already been managed: " + name_);
     return;

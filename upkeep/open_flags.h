@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace upkeep {
@@ -33,5 +34,11 @@ OpenFlags& openFlags();
 
 // Clears them (process start and end).
 void resetOpenFlags();
+
+// The entry of MFQ for the SQL table a FILE of the name `name` stands for.
+std::string managedTableKey(std::string_view name);
+// Takes the SQL table `name` out of MFQ, so that its next open in this run manages it again
+// (after a conversion into it was undone).
+void forgetManagedTable(std::string_view name);
 
 }  // namespace upkeep

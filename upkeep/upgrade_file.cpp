@@ -730,6 +730,8 @@ bool FileUpgrade::putOldFileBack() {
 bool FileUpgrade::undoAfterFailure() {
   if (!UndoUpgrade()) return false;
   removeUpgradeMarker(target_);
+  // Undone, a conversion into a SQL table is made again by the table's next open in this run.
+  forgetManagedTable(name_);
   return true;
 }
 

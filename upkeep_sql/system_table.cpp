@@ -97,6 +97,9 @@ std::int32_t OpenUpkeepSQLFile(std::int32_t, std::string_view code) {
   traceInOut("OpenUpkeepSQLFile IN");
   files::FileDeclaration* backend = backendFile();
   if (backend == nullptr) return 1;
+  // Left open (for a conversion) on a session the server has since ended, the FILE would fail
+  // every statement of the run: it is opened on a new connection.
+  if (files::sqlConnectionLost(*backend)) files::CLOSE(*backend);
   traceDetail("About to open upkeep system file as is.. before real open...");
   if (openSystemTable(*backend) != 0)
     traceDetail("Err opening Upkeep System Table? [1] (not too serious) " + errorFields());

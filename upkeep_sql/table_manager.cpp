@@ -384,7 +384,7 @@ void TableManager::goInDeepComparison() {
 
 void TableManager::addToManagedFiles() {
   std::vector<std::string>& managed = upkeep::openFlags().MFQ;
-  const std::string name = runtime::CLIP(runtime::SUB(outFileName(), 1, 50));
+  const std::string name = upkeep::managedTableKey(outFileName());
   if (std::find(managed.begin(), managed.end(), name) == managed.end()) managed.push_back(name);
 }
 

@@ -621,6 +621,11 @@ bool sqlTakesManyRows(FileDeclaration& file) {
   return handle != nullptr && handle->table().connection->takesManyRows();
 }
 
+bool sqlConnectionLost(FileDeclaration& file) {
+  auto* handle = dynamic_cast<SqlFile*>(file.openState().handle.get());
+  return handle != nullptr && !handle->table().connection->alive();
+}
+
 int sendSqlRows(FileDeclaration& file, std::string_view head, std::span<const std::string> rows) {
   runtime::clearError();
   auto* handle = dynamic_cast<SqlFile*>(file.openState().handle.get());

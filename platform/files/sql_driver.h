@@ -55,6 +55,9 @@ int sendSqlStatementByOwner(FileDeclaration& file, std::string_view statement);
 
 // Whether the server behind the open SQL FILE `file` takes several rows in one INSERT.
 bool sqlTakesManyRows(FileDeclaration& file);
+// Whether the open SQL FILE `file` has lost its connection: the server no longer answers on it
+// (a restart, a session killed, a network gone). False when the FILE is not open.
+bool sqlConnectionLost(FileDeclaration& file);
 // Sends `rows` (value lists, "(1, 'x')") to the server behind the open SQL FILE `file` as the
 // one INSERT `head` ("INSERT INTO t (a, b)") VALUES row, row ... Returns 0 when the table took
 // them all; else the error number (set), with none of them in the table (nothing is sent when

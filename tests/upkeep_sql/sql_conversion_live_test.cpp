@@ -294,6 +294,17 @@ class ServerConversionTest : public ConversionLiveTest,
         });
   }
 
+  // A new table named after `stem` (dropped at the test's end), to be converted from a fresh
+  // copy of "pristine.vkf" as "items.vkf"; answers the table and its conversion's marker.
+  std::pair<std::string, std::string> freshItemsTable(const char* stem) {
+    const std::string table = GetParam().database + files::test::uniqueTableName(stem);
+    remember(table);
+    std::filesystem::copy_file("pristine.vkf", "items.vkf",
+                               std::filesystem::copy_options::overwrite_existing);
+    return {table,
+            upkeep::upgradeMarkerPath(upkeep::completedFileName(files::Driver::Odbc, table))};
+  }
+
   // Ends, from the test's own connection, the server session over which the conversion sends
   // its INSERTs: that of the backend FILE, asked for its session's number.
   void endConversionSession() {
@@ -1061,41 +1072,59 @@ TEST_P(ServerConversionTest, ATableNameThatNeedsQuotingTakesEveryRecordAndHarmsN
 }
 
 // A session the server ends midway (a restart, an administrator's kill) fails the conversion at
-// once: no record is taken for refused, the old file is put back and the next start converts
-// every record.
-TEST_P(ServerConversionTest, ASessionEndedMidwayFailsTheConversionAndTheNextStartConvertsAgain) {
+// once: no record is taken for refused, the old file is put back and the next open converts
+// every record, at the next start or later in the same run (whose engine FILE of the system
+// table, left on the ended session, is connected anew).
+TEST_P(ServerConversionTest, ASessionEndedMidwayFailsTheConversionAndTheNextOpenConvertsAgain) {
   constexpr int kItems = 1200;
   constexpr int kEndedAt = 1000;  // after a first INSERT of many rows where the server takes them
-  const std::string table = GetParam().database + files::test::uniqueTableName("upk_conv_ended");
-  remember(table);
   ASSERT_NO_FATAL_FAILURE(writeItemsFile(driverFile, kItems));
-  const std::string marker =
-      upkeep::upgradeMarkerPath(upkeep::completedFileName(files::Driver::Odbc, table));
+  for (const bool sameRun : {false, true}) {
+    SCOPED_TRACE(sameRun ? "the next open in the same run" : "the next open at the next start");
+    // Firebird's embedded engine, in this process, ends a second attachment taken from
+    // MON$ATTACHMENTS only after minutes, if at all (see below): the same run is tried on the
+    // other servers.
+    if (sameRun && GetParam().server.backend == files::SqlBackend::Firebird) continue;
+    const auto [table, marker] = freshItemsTable("upk_conv_ended");
 
-  upkeep::setUpgradeStepHook([&, seen = 0](upkeep::UpgradeStep step) mutable {
-    if (step == upkeep::UpgradeStep::Write && ++seen == kEndedAt) endConversionSession();
-    return 0;
-  });
-  for (int box = 0; box < 3 * kItems; ++box) answerer.addAnswer(runtime::ButtonIgnore);
-  EXPECT_NE(openItemsTable(table), 0);
-  upkeep::setUpgradeStepHook({});
+    startToday("items.vkf", table);
+    files::FileDeclaration items{itemSpec(files::Driver::Odbc, table, owner)};
+    upkeep::ds_UsingFile("ITM", "Items", items, 2, 0);
+    upkeep::setUpgradeStepHook([&, seen = 0](upkeep::UpgradeStep step) mutable {
+      if (step == upkeep::UpgradeStep::Write && ++seen == kEndedAt) endConversionSession();
+      return 0;
+    });
+    const std::size_t before = answerer.shown().size();
+    for (int box = 0; box < 3 * kItems; ++box) answerer.addAnswer(runtime::ButtonIgnore);
+    upkeep::ds_FileOpen(items, 0x42);
+    EXPECT_NE(runtime::ERRORCODE(), 0);
+    files::CLOSE(items);
+    upkeep::setUpgradeStepHook({});
 
-  const std::vector<runtime::MessageRequest> shown = answerer.shown();
-  ASSERT_EQ(shown.size(), 1u) << shown.front().text;
-  EXPECT_TRUE(shown[0].text.starts_with(
-      "Upkeep: the connection to the server was lost while converting " + table + ": "))
-      << shown[0].text;
-  EXPECT_TRUE(
-      shown[0].text.ends_with("The old file was put back; it is converted again at the next open."))
-      << shown[0].text;
-  EXPECT_TRUE(std::filesystem::exists("items.vkf")) << "the old file is put back";
-  EXPECT_FALSE(backupLeft());
-  EXPECT_FALSE(std::filesystem::exists(marker));
+    const std::vector<runtime::MessageRequest> shown = answerer.shown();
+    ASSERT_EQ(shown.size(), before + 1) << shown.back().text;
+    EXPECT_TRUE(shown.back().text.starts_with(
+        "Upkeep: the connection to the server was lost while converting " + table + ": "))
+        << shown.back().text;
+    EXPECT_TRUE(shown.back().text.ends_with(
+        "The old file was put back; it is converted again at the next open."))
+        << shown.back().text;
+    EXPECT_TRUE(std::filesystem::exists("items.vkf")) << "the old file is put back";
+    EXPECT_FALSE(backupLeft());
+    EXPECT_FALSE(std::filesystem::exists(marker));
 
-  ASSERT_EQ(openItemsTable(table), 0) << runtime::FILEERROR();
-  expectEveryItemOnce(*plain, table, kItems);
-  EXPECT_FALSE(std::filesystem::exists(marker));
-  EXPECT_FALSE(backupLeft());
+    if (sameRun) {
+      upkeep::ds_FileOpen(items, 0x42);
+      EXPECT_EQ(runtime::ERRORCODE(), 0) << runtime::FILEERROR();
+      files::CLOSE(items);
+    } else {
+      EXPECT_EQ(openItemsTable(table), 0) << runtime::FILEERROR();
+    }
+    EXPECT_EQ(answerer.shown().size(), before + 1) << answerer.shown().back().text;
+    expectEveryItemOnce(*plain, table, kItems);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_FALSE(backupLeft());
+  }
 }
 
 // The session ended at the commits of a conversion longer than one commit, and after the first
@@ -1120,12 +1149,7 @@ TEST_P(SessionEndedAtACommitTest,
   ASSERT_NO_FATAL_FAILURE(writeItemsFile(driverFile, kItems));
   for (const EndedAt& point : points) {
     SCOPED_TRACE(point.what);
-    const std::string table = GetParam().database + files::test::uniqueTableName("upk_conv_cut");
-    remember(table);
-    std::filesystem::copy_file("pristine.vkf", "items.vkf",
-                               std::filesystem::copy_options::overwrite_existing);
-    const std::string marker =
-        upkeep::upgradeMarkerPath(upkeep::completedFileName(files::Driver::Odbc, table));
+    const auto [table, marker] = freshItemsTable("upk_conv_cut");
     upkeep::setUpgradeStepHook([&, seen = 0](upkeep::UpgradeStep step) mutable {
       if (step == point.step && ++seen == point.occurrence) endConversionSession();
       return 0;
